@@ -1,0 +1,56 @@
+#include "cli/Terminal.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace terminal {
+
+namespace {
+
+// Program text is in the ANSI code page; a console may use another one.
+std::string ToConsoleCodePage(const std::string& text) {
+    const UINT console = GetConsoleOutputCP();
+    if (text.empty() || console == 0 || console == GetACP())
+        return text;
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, text.data(), text.size(), nullptr, 0);
+    std::wstring wide(wideLength, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), text.size(), &wide[0], wideLength);
+    const int length =
+        WideCharToMultiByte(console, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    std::string converted(length, '\0');
+    WideCharToMultiByte(console, 0, wide.data(), wideLength, &converted[0], length, nullptr,
+                        nullptr);
+    return converted;
+}
+
+void Write(FILE* stream, const std::string& text) {
+    const std::string converted = ToConsoleCodePage(text);
+    std::fwrite(converted.data(), 1, converted.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void WriteOut(const std::string& text) {
+    Write(stdout, text);
+}
+
+void WriteError(const std::string& text) {
+    Write(stderr, text);
+}
+
+bool InputIsInteractive() {
+    return _isatty(_fileno(stdin)) != 0;
+}
+
+bool ReadAnswer(std::string& answer) {
+    return static_cast<bool>(std::getline(std::cin, answer));
+}
+
+// The run-time library's multibyte code page already is the ANSI code page.
+void UseEnvironmentLocale() {}
+
+}  // namespace terminal

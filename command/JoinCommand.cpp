@@ -1,0 +1,64 @@
+#include "command/JoinCommand.h"
+
+#include <string>
+
+#include "command/DroppedFile.h"
+#include "command/StatusTexts.h"
+#include "core/GroupSize.h"
+#include "core/LineJoiner.h"
+#include "core/OutputPath.h"
+#include "toolkit/Exceptions.h"
+#include "toolkit/FileFind.h"
+#include "toolkit/StdioFile.h"
+#include "toolkit/SystemCodePage.h"
+
+namespace {
+
+// A file of one run. It is closed when the run ends, whichever way; a failure there is shown
+// at once and dropped, so that the failure that ended the run still reaches the caller.
+class RunFile : public CStdioFile {
+public:
+    explicit RunFile(JoinView& view) : m_view(view) {}
+    ~RunFile() override {
+        try {
+            Close();
+        } catch (const CException& error) {
+            m_view.ReportCleanupFailure(error);
+        }
+    }
+
+private:
+    JoinView& m_view;
+};
+
+}  // namespace
+
+JoinOutcome RunJoinCommand(JoinView& view) {
+    const std::string countText = view.ReadCountText(kMaxCountTextBytes);
+    if (countText.empty()) {
+        view.SetStatusText(kStatusCountMissing);
+        return JoinOutcome::countMissing;
+    }
+    const int32_t groupSize = GroupSizeFromCountText(countText.c_str());
+    const std::string outputPath = MakeOutputPath(g_droppedPath, SystemLeadBytes());
+
+    // Released in reverse order: the finder, then the output, then the input.
+    RunFile input(view);
+    RunFile output(view);
+    if (!input.Open(g_droppedPath.c_str(), CStdioFile::modeRead)) {
+        view.SetStatusText(kStatusInputNotOpened);
+        return JoinOutcome::inputNotOpened;
+    }
+    CFileFind finder;
+    if (finder.FindFile(outputPath.c_str()) && !view.ConfirmOverwrite(kOverwriteQuestion))
+        return JoinOutcome::overwriteDeclined;
+    if (!output.Open(outputPath.c_str(), CStdioFile::modeCreate | CStdioFile::modeWrite)) {
+        view.SetStatusText(kStatusOutputNotOpened);
+        return JoinOutcome::outputNotOpened;
+    }
+    JoinLines(input, output, groupSize);
+    input.Close();
+    output.Close();
+    view.SetStatusText(kStatusJoined);
+    return JoinOutcome::joined;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// The texts the user reads. The Windows build stores them in code page 932.
+constexpr char kStatusCountMissing[] = "連結する行数をいれてください。";
+constexpr char kStatusInputNotOpened[] = "テキストファイルをドロップしてください。";
+constexpr char kStatusOutputNotOpened[] = "書き込みファイルをオープンできません。";
+constexpr char kStatusJoined[] = "連結が終わりました。";
+constexpr char kStatusFileDropped[] = "ファイルがドロップされました。";
+constexpr char kOverwriteQuestion[] = "ファイルを上書きします。";

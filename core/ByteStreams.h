@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+// Where the joiner takes its input from, one block at a time.
+class ByteSource {
+public:
+    // Places at most `capacity` bytes into `buffer` and returns how many; 0 means the end.
+    // A failure to read is thrown.
+    virtual size_t Read(char* buffer, size_t capacity) = 0;
+
+protected:
+    ~ByteSource() = default;
+};
+
+// Where the joiner puts its output: a buffer owned by the derived class, filled inline
+// and handed on through WriteOverflow whenever it runs full.
+class ByteSink {
+public:
+    void Write(const char* data, size_t size) {
+        if (size <= static_cast<size_t>(m_end - m_next)) {
+            if (size != 0)
+                std::memcpy(m_next, data, size);
+            m_next += size;
+        } else {
+            WriteOverflow(data, size);
+        }
+    }
+
+    void Put(char byte) {
+        if (m_next != m_end)
+            *m_next++ = byte;
+        else
+            WriteOverflow(&byte, 1);
+    }
+
+protected:
+    ~ByteSink() = default;
+
+    // Takes bytes that do not fit into the free part of the buffer. A failure is thrown.
+    virtual void WriteOverflow(const char* data, size_t size) = 0;
+
+    char* m_next = nullptr;  // first free byte of the buffer
+    char* m_end = nullptr;   // one past the last byte of the buffer; m_next <= m_end
+};

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Strandel needs.
+# Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+packages=(
+    cmake make g++ googletest libgtest-dev
+    g++-mingw-w64-i686 binutils-mingw-w64-i686
+    wine wine32:i386 wine64
+    xvfb xdotool x11-utils imagemagick libx11-dev
+    fonts-ipafont-mincho fonts-ipafont-gothic fonts-wine
+    locales time
+    clang-14 libclang-rt-14-dev
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=sudo
+else
+    sudo=
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

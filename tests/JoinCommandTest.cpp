@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command/DroppedFile.h"
+#include "command/JoinCommand.h"
+#include "command/StatusTexts.h"
+#include "tests/support/FakeView.h"
+#include "tests/support/TempFolder.h"
+#include "toolkit/StdioFile.h"
+
+namespace {
+
+class JoinCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_droppedPath.clear();
+        view.countText = "2";
+    }
+
+    // Drops `name` from the test folder with `content`.
+    void DropFile(const std::string& name, const std::string& content) {
+        WriteFileBytes(folder / name, content);
+        g_droppedPath = folder / name;
+    }
+
+    TempFolder folder;
+    FakeView view;
+};
+
+TEST_F(JoinCommandTest, JoinsTheDroppedFileNextToIt) {
+    DropFile("list.txt", "a\nb\nc\n");
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+    EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "a,b\r\nc,");
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>{kStatusJoined});
+    EXPECT_TRUE(view.questions.empty());
+    EXPECT_EQ(view.countReadLimit, 9998u);
+}
+
+TEST_F(JoinCommandTest, EmptyCountTouchesNothing) {
+    DropFile("list.txt", "a\n");
+    view.countText = "";
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::countMissing);
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>{kStatusCountMissing});
+    EXPECT_FALSE(EntryExists(folder / "listJ.txt"));
+}
+
+TEST_F(JoinCommandTest, CountTextGivesTheGroupSize) {
+    DropFile("list.txt", "a\nb\nc\nd\n");
+    view.answers = {true, true, true};
+    view.countText = "  3 apples";
+    RunJoinCommand(view);
+    EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "a,b,c\r\nd,");
+    view.countText = "-2";
+    RunJoinCommand(view);
+    EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "a,b,c,d,");
+    // Only the first 9998 bytes count: the digit after them is cut off.
+    view.countText = std::string(9998, ' ') + "1";
+    RunJoinCommand(view);
+    EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "a,b,c,d,");
+}
+
+TEST_F(JoinCommandTest, InputThatCannotBeOpenedAsksForADrop) {
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::inputNotOpened);  // nothing dropped yet
+    MakeFolder(folder / "dir");
+    g_droppedPath = folder / "dir";
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::inputNotOpened);
+    g_droppedPath = folder / "vanished.txt";
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::inputNotOpened);
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>(3, kStatusInputNotOpened));
+    EXPECT_FALSE(EntryExists(folder / "dirJ"));
+    EXPECT_FALSE(EntryExists("J"));
+}
+
+TEST_F(JoinCommandTest, SecondRunAsksAndNoLeavesEverythingAsItWas) {
+    DropFile("list.txt", "a\nb\n");
+    ASSERT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+    WriteFileBytes(folder / "list.txt", "x\ny\n");
+    view.answers = {false};
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::overwriteDeclined);
+    EXPECT_EQ(view.questions, std::vector<std::string>{kOverwriteQuestion});
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>{kStatusJoined});
+    EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "a,b\r\n");
+}
+
+TEST_F(JoinCommandTest, YesReplacesTheOutput) {
+    DropFile("list.txt", "x\ny\nz\n");
+    WriteFileBytes(folder / "listJ.txt", "an older, longer output that must go");
+    view.answers = {true};
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+    EXPECT_EQ(view.questions.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "x,y\r\nz,");
+}
+
+TEST_F(JoinCommandTest, EmptyInputGivesEmptyOutput) {
+    DropFile("empty.txt", "");
+    WriteFileBytes(folder / "emptyJ.txt", "old");
+    view.answers = {true};
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+    EXPECT_EQ(ReadFileBytes(folder / "emptyJ.txt"), "");
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>{kStatusJoined});
+}
+
+TEST_F(JoinCommandTest, OutputThatCannotBeOpenedIsReportedAndLeftAlone) {
+    DropFile("a.txt", "1\n");
+    MakeFolder(folder / "aJ.txt");
+    DropFile("b.txt", "2\n");
+    WriteFileBytes(folder / "bJ.txt", "keep");
+    MakeReadOnly(folder / "bJ.txt");
+    view.answers = {true, true};
+    g_droppedPath = folder / "a.txt";
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::outputNotOpened);
+    g_droppedPath = folder / "b.txt";
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::outputNotOpened);
+    EXPECT_EQ(view.questions.size(), 2u);
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>(2, kStatusOutputNotOpened));
+    EXPECT_EQ(ReadFileBytes(folder / "bJ.txt"), "keep");
+}
+
+TEST_F(JoinCommandTest, LeavesNoFileOpenAfterAnyRun) {
+    DropFile("list.txt", "a\n");
+    view.answers = {false, true};
+    RunJoinCommand(view);
+    RunJoinCommand(view);  // declined
+    RunJoinCommand(view);
+    // Files held open would refuse these exclusive opens.
+    CStdioFile input;
+    CStdioFile output;
+    EXPECT_TRUE(input.Open((folder / "list.txt").c_str(), CStdioFile::modeRead));
+    EXPECT_TRUE(output.Open((folder / "listJ.txt").c_str(), CStdioFile::modeRead));
+}
+
+struct FakeDrop : DropHandle {
+    std::string path;
+    size_t FirstPathLength() override { return path.size(); }
+    void CopyFirstPath(char* buffer, size_t size) override {
+        path.copy(buffer, size - 1);
+        buffer[size - 1] = '\0';
+    }
+};
+
+TEST_F(JoinCommandTest, DropKeepsTheFirstPathAndConfirms) {
+    FakeDrop drop;
+    drop.path = std::string(300, 'p') + "\\list.txt";
+    TakeDroppedFile(drop, view);
+    EXPECT_EQ(g_droppedPath, drop.path);
+    drop.path = "C:\\other.txt";
+    TakeDroppedFile(drop, view);
+    EXPECT_EQ(g_droppedPath, "C:\\other.txt");
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>(2, kStatusFileDropped));
+}
+
+TEST(StatusTextTest, TextsAreStoredInTheProgramsCodePage) {
+#ifdef _WIN32
+    EXPECT_STREQ(kStatusJoined, "\x98\x41\x8C\x8B\x82\xAA\x8F\x49\x82\xED\x82\xE8\x82\xDC\x82\xB5"
+                                "\x82\xBD\x81\x42");
+    EXPECT_STREQ(kOverwriteQuestion, "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\xE3\x8F\x91"
+                                     "\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x81\x42");
+#else
+    EXPECT_STREQ(kStatusJoined, "\xE9\x80\xA3\xE7\xB5\x90\xE3\x81\x8C\xE7\xB5\x82\xE3\x82\x8F"
+                                "\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82");
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "core/LineJoiner.h"
+#include "tests/support/MemoryStreams.h"
+#include "tests/support/ReferenceJoin.h"
+
+namespace {
+
+std::string Join(const std::string& input, int32_t groupSize, size_t blockSize = kJoinBlockSize,
+                 size_t sinkBufferSize = 4096) {
+    MemorySource source(input);
+    MemorySink sink(sinkBufferSize);
+    JoinLines(source, sink, groupSize, blockSize);
+    return sink.Bytes();
+}
+
+struct JoinCase {
+    const char* name;
+    std::string input;
+    int32_t groupSize;
+    std::string expected;
+};
+
+const std::string kNul(1, '\0');
+
+const JoinCase kCases[] = {
+    {"CompleteGroupsThenRest", "a\nb\nd\ne\nf\n", 2, "a,b\r\nd,e\r\nf,"},
+    {"OneCompleteGroup", "a\nb\nd\n", 3, "a,b,d\r\n"},
+    {"CrLfAndMissingFinalLineEnd", "a\r\nb", 1, "a\r\nb\r\n"},
+    {"LastLineWithoutLineEnd", "a\nb", 2, "a,b\r\n"},
+    {"GroupSizeZero", "a\nb\nd\n", 0, "a,b,d,"},
+    {"GroupSizeMinusOne", "a\nb\nd\n", -1, "a,b,d,"},
+    {"GroupSizeMinimum", "a\nb\nd\n", INT32_MIN, "a,b,d,"},
+    {"GroupLargerThanInput", "a\nb\n", 5, "a,b,"},
+    {"GroupSizeMaximum", "a\nb\n", INT32_MAX, "a,b,"},
+    {"EmptyInput", "", 3, ""},
+    {"EmptyLineKeepsItsPlace", "a\n\nb\n", 3, "a,,b\r\n"},
+    {"EmptyLastLineOfGroup", "a\n\n", 2, "a,\r\n"},
+    {"LoneLineFeedGroupOfOne", "\n", 1, "\r\n"},
+    {"LoneLineFeedGroupOfTwo", "\n", 2, ","},
+    {"LoneCrStaysInLine", "a\rb\n", 1, "a\rb\r\n"},
+    {"CrCrLfKeepsOneCr", "a\r\r\nb\n", 2, "a\r,b\r\n"},
+    {"CrAtEndOfFile", "a\r", 1, "a\r\r\n"},
+    {"EndOfTextByteEndsInput", "a\nb\x1a" "d\n", 2, "a,b\r\n"},
+    {"EndOfTextFirst", "\x1a" "a\n", 4, ""},
+    {"CrBeforeEndOfText", "a\r\x1a\n", 1, "a\r\r\n"},
+    {"NulIsAnOrdinaryByte", "ab" + kNul + "de\nf\n", 2, "ab" + kNul + "de,f\r\n"},
+    {"NulAtLineStart", kNul + "x\na\n", 1, kNul + "x\r\n" "a\r\n"},
+    {"ByteOrderMarkIsData", "\xEF\xBB\xBF" "a\n", 1, "\xEF\xBB\xBF" "a\r\n"},
+    {"Utf16KeepsEveryByte", std::string("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14), 1,
+     std::string("\xFF\xFE" "a\0\r\0\r\n" "\0b\0\r\0\r\n" "\0\r\n", 18)},
+    {"OnlyCrsAreOneLine", "\r\r\r", 3, "\r\r\r,"},
+    {"OnlyLineFeeds", "\n\n\n\n", 2, ",\r\n,\r\n"},
+    {"ShiftJisBytesPassUnchanged", "\x95\x5C\n\x83\x5C\n", 2, "\x95\x5C,\x83\x5C\r\n"},
+};
+
+class JoinCaseTest : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinCaseTest, GivesExpectedBytesForEveryBlockSize) {
+    const JoinCase& c = GetParam();
+    for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7},
+                             kJoinBlockSize}) {
+        for (size_t sinkBufferSize : {size_t{1}, size_t{3}, size_t{4096}})
+            EXPECT_EQ(Join(c.input, c.groupSize, blockSize, sinkBufferSize), c.expected)
+                << "block " << blockSize << ", sink buffer " << sinkBufferSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JoinCaseTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineJoinerTest, LongLinesAreWrittenWhole) {
+    const std::string line(300, 'x');
+    EXPECT_EQ(Join(line + "\n" + line + "\n", 1, 64), line + "\r\n" + line + "\r\n");
+    const std::string longLine(3 * kJoinBlockSize + 11, 'y');
+    EXPECT_EQ(Join(longLine + "\r\nz", 2), longLine + ",z\r\n");
+}
+
+TEST(LineJoinerTest, NothingIsTakenAfterEndOfText) {
+    MemorySink sink;
+    LineJoiner joiner(sink, 1);
+    EXPECT_TRUE(joiner.Feed("a\n", 2));
+    EXPECT_FALSE(joiner.Feed("b\x1a" "c\n", 4));
+    EXPECT_FALSE(joiner.Feed("d\n", 2));
+    joiner.Finish();
+    EXPECT_EQ(sink.Bytes(), "a\r\nb\r\n");
+}
+
+// Every split of the input into blocks must give what the whole input gives at once.
+TEST(LineJoinerTest, MatchesReferenceOnRandomInputAtEveryBlockSize) {
+    std::mt19937 random(20261215);
+    const char alphabet[] = {'a', 'b', '\n', '\r', '\r', '\n', '\x1a', '\0', ',', '\x95', '\x5C'};
+    for (int round = 0; round < 400; ++round) {
+        std::string input(random() % 64, '\0');
+        for (char& c : input)
+            c = alphabet[random() % (round % 3 == 0 ? sizeof alphabet : sizeof alphabet - 1)];
+        const int32_t groupSize = static_cast<int32_t>(random() % 6) - 1;
+        const std::string expected = ReferenceJoin(input, groupSize);
+        for (size_t blockSize = 1; blockSize <= 9; ++blockSize)
+            ASSERT_EQ(Join(input, groupSize, blockSize, 2), expected)
+                << "round " << round << ", block " << blockSize;
+    }
+}
+
+}  // namespace

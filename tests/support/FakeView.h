@@ -1,0 +1,37 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "command/JoinView.h"
+#include "toolkit/Exceptions.h"
+
+// A window stand-in that records what the join command shows and answers its question.
+class FakeView : public JoinView {
+public:
+    std::string countText;
+    std::deque<bool> answers;  // one per expected question; an unexpected question fails
+
+    std::vector<std::string> statusTexts;
+    std::vector<std::string> questions;
+    std::vector<std::string> cleanupReports;
+    size_t countReadLimit = 0;
+
+    std::string ReadCountText(size_t maxBytes) override {
+        countReadLimit = maxBytes;
+        return countText.substr(0, maxBytes);
+    }
+    void SetStatusText(const char* text) override { statusTexts.push_back(text); }
+    bool ConfirmOverwrite(const char* question) override {
+        questions.push_back(question);
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ReportCleanupFailure(const CException& error) override {
+        cleanupReports.push_back(error.GetErrorMessage());
+    }
+};

@@ -1,0 +1,31 @@
+#include "toolkit/FileFind.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "toolkit/StdioFile.h"
+
+CFileFind::~CFileFind() {
+    if (m_search != nullptr)
+        FindClose(m_search);
+}
+
+bool CFileFind::FindFile(const char* path) {
+    if (m_search != nullptr) {
+        FindClose(m_search);
+        m_search = nullptr;
+    }
+    if (path == nullptr || *path == '\0' || std::strlen(path) > CStdioFile::kMaxPathBytes)
+        return false;
+    // No file name can hold "*" or "?", so a path with them names no entry; passed on, they
+    // would be taken as wildcards.
+    if (std::strpbrk(path, "*?") != nullptr)
+        return false;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    m_search = search;
+    return true;
+}

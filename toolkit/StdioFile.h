@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/ByteStreams.h"
+#include "toolkit/NativeFile.h"
+
+// A file opened for reading or for writing, without sharing. Reading hands out raw blocks;
+// writing is buffered, and what is still buffered reaches the file at the latest when it closes.
+class CStdioFile : public ByteSource, public ByteSink {
+public:
+    enum OpenFlags : unsigned { modeRead = 0x0000, modeWrite = 0x0001, modeCreate = 0x1000 };
+
+    CStdioFile() = default;
+    CStdioFile(const CStdioFile&) = delete;
+    CStdioFile& operator=(const CStdioFile&) = delete;
+    // Closes a file that is still open; a failure there is dropped.
+    virtual ~CStdioFile();
+
+    // Flags 0 open an existing file for reading; modeCreate | modeWrite create or empty one for
+    // writing. Paths of 260 bytes or more, in given or in full form, are refused.
+    bool Open(const char* path, unsigned flags);
+
+    // Throws CFileException (genericException) with the file's full path when reading fails.
+    size_t Read(char* buffer, size_t capacity) override;
+
+    // Writes what is buffered and closes; the file counts as closed even when that fails, which
+    // throws CFileException (diskFull). Does nothing when the file is not open.
+    void Close();
+
+    bool IsOpen() const { return m_isOpen; }
+    const std::string& GetFilePath() const { return m_fullPath; }
+
+    static constexpr size_t kMaxPathBytes = 259;
+    static constexpr size_t kWriteBufferSize = 256 * 1024;
+
+private:
+    void WriteOverflow(const char* data, size_t size) override;
+    // Writes the buffer out; bytes that could not be written stay buffered.
+    long FlushBuffer();
+    [[noreturn]] void ThrowWriteFailure(long osError) const;
+
+    bool m_isOpen = false;
+    bool m_isWriting = false;  // open for writing: m_next and m_end lie in m_writeBuffer
+    native_file::Handle m_handle{};
+    std::string m_fullPath;
+    std::unique_ptr<char[]> m_writeBuffer;
+};
