@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
     cmake make g++ googletest libgtest-dev
-    g++-mingw-w64-i686 binutils-mingw-w64-i686
+    g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix
     wine wine32:i386 wine64
     xvfb xdotool x11-utils imagemagick libx11-dev
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-wine
-    locales time
+    locales time python3
     clang-14 libclang-rt-14-dev
 )
 
@@ -19,13 +19,24 @@ else
     sudo=
 fi
 
+# Wine passes Japanese file names between Linux and Windows through this glibc locale.
+ensure_japanese_locale() {
+    locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' && return 0
+    grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+        echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen >/dev/null
+}
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+    ensure_japanese_locale
+    exit 0
+fi
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo dpkg --add-architecture i386
@@ -33,3 +44,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_japanese_locale

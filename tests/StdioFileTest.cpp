@@ -48,7 +48,9 @@ TEST(StdioFileTest, OutputOpenEmptiesAnExistingFileAndCloseWritesTheBuffer) {
     WriteFileBytes(path, "old content");
     CStdioFile file;
     ASSERT_TRUE(file.Open(path.c_str(), kCreateForWriting));
+    file.Close();
     EXPECT_EQ(ReadFileBytes(path), "");
+    ASSERT_TRUE(file.Open(path.c_str(), kCreateForWriting));
     const std::string big(CStdioFile::kWriteBufferSize + 17, 'x');
     file.Write("head", 4);
     file.Write(big.data(), big.size());

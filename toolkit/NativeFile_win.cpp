@@ -12,6 +12,12 @@ bool Open(const std::string& path, Access access, Handle& handle, std::string& f
     if (length == 0 || length > CStdioFile::kMaxPathBytes)
         return false;
     const bool forWriting = access == Access::createOrTruncate;
+    // Windows refuses to replace a read-only file even for an administrator; asked first, so
+    // that Wine run as root refuses it too.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (forWriting && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return false;
     // Share mode 0: no other program can open the file while it is ours, nor can we while it
     // is theirs.
     const HANDLE file = CreateFileA(

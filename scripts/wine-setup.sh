@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Makes a fresh Wine prefix for the Windows tests: Japanese locale (ANSI code page 932), the
+# dialog fonts mapped to the IPA fonts, and a virtual desktop so that windows close at once.
+# Usage: wine-setup.sh [PREFIX]   (default build/wineprefix)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+export STRANDEL_WINEPREFIX=${1:-${STRANDEL_WINEPREFIX:-$top/build/wineprefix}}
+source "$top/scripts/wine-env.sh"
+prefix=$WINEPREFIX
+
+if [ -e "$prefix" ]; then
+    "$WINESERVER" -k 2>/dev/null || true
+    rm -rf "$prefix"
+fi
+mkdir -p "$prefix"
+"$WINE" wineboot -i >/dev/null 2>&1 || true
+
+reg=$(mktemp --suffix=.reg)
+trap 'rm -f "$reg"' EXIT
+printf '%s\r\n' \
+    'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"ＭＳ Ｐ明朝"="IPAPMincho"' '"ＭＳ 明朝"="IPAMincho"' \
+    '"ＭＳ Ｐゴシック"="IPAPGothic"' '"ＭＳ ゴシック"="IPAGothic"' '"MS UI Gothic"="IPAPGothic"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' |
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$reg"
+"$WINE" reg import "$(winepath_of "$reg")" >/dev/null 2>&1
+"$WINESERVER" -w
