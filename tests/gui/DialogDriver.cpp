@@ -1,0 +1,165 @@
+#include "tests/gui/DialogDriver.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "toolkit/win/Dialog.h"
+
+namespace {
+
+std::function<void()> s_pendingScript;
+BoxAnswerer* s_answerer = nullptr;
+
+void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR timer, DWORD) {
+    ::KillTimer(nullptr, timer);
+    std::function<void()> script;
+    script.swap(s_pendingScript);
+    if (script)
+        script();
+}
+
+// What a dialog's modal loop does with each message it takes from the queue.
+void Deliver(HWND dialog, MSG message) {
+    if (::CallMsgFilterA(&message, MSGF_DIALOGBOX))
+        return;
+    if (!::IsDialogMessageA(dialog, &message)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+}
+
+// Lets the messages that the last key posted reach their windows. Timer messages stay queued:
+// they carry the scripts that run later.
+void DrainPostedMessages(HWND dialog) {
+    MSG message;
+    for (int i = 0; i < 1000; ++i) {
+        if (!::PeekMessageA(&message, nullptr, 0, WM_TIMER - 1, PM_REMOVE) &&
+            !::PeekMessageA(&message, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE))
+            return;
+        Deliver(dialog, message);
+    }
+}
+
+std::string BoxText(HWND box) {
+    std::string text;
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char className[16];
+        ::GetClassNameA(child, className, sizeof className);
+        const LONG style = ::GetWindowLongA(child, GWL_STYLE);
+        if (_stricmp(className, "Static") == 0 && (style & SS_TYPEMASK) != SS_ICON && text.empty())
+            text = WindowText(child);
+    }
+    return text;
+}
+
+HICON BoxIcon(HWND box) {
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if ((::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            return reinterpret_cast<HICON>(::SendMessageA(child, STM_GETICON, 0, 0));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ProcessPostedMessages(HWND dialog) {
+    DrainPostedMessages(dialog);
+}
+
+void RunFromMessageLoop(std::function<void()> script) {
+    s_pendingScript = std::move(script);
+    ::SetTimer(nullptr, 0, 1, RunPendingScript);
+}
+
+void EndIfStillOpen(HWND dialog) {
+    if (::IsWindow(dialog) && ::IsWindowVisible(dialog)) {
+        ADD_FAILURE() << "the script left its dialog open";
+        ::EndDialog(dialog, -2);
+    }
+}
+
+void PressKey(HWND dialog, UINT key) {
+    const HWND focus = ::GetFocus();
+    Deliver(dialog, MSG{focus, WM_KEYDOWN, key, 1, 0, {}});
+    DrainPostedMessages(dialog);
+    Deliver(dialog, MSG{::GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001), 0, {}});
+    DrainPostedMessages(dialog);
+}
+
+void TypeText(HWND dialog, const std::string& text) {
+    for (unsigned char byte : text)
+        Deliver(dialog, MSG{::GetFocus(), WM_CHAR, byte, 1, 0, {}});
+}
+
+void DropFiles(HWND window, const std::vector<std::string>& paths) {
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& path : paths)
+        size += path.size() + 1;
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = FALSE;
+    char* names = reinterpret_cast<char*>(header + 1);
+    for (const std::string& path : paths) {
+        std::memcpy(names, path.c_str(), path.size() + 1);
+        names += path.size() + 1;
+    }
+    ::GlobalUnlock(memory);
+    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
+std::string WindowText(HWND window) {
+    std::string text(::GetWindowTextLengthA(window) + 1, '\0');
+    text.resize(::GetWindowTextA(window, &text[0], static_cast<int>(text.size())));
+    return text;
+}
+
+std::string ControlText(HWND dialog, int id) {
+    return WindowText(::GetDlgItem(dialog, id));
+}
+
+BoxAnswerer::BoxAnswerer() {
+    s_answerer = this;
+    m_hook = ::SetWindowsHookExA(WH_CBT, s_Hook, nullptr, ::GetCurrentThreadId());
+}
+
+BoxAnswerer::~BoxAnswerer() {
+    ::UnhookWindowsHookEx(m_hook);
+    s_answerer = nullptr;
+}
+
+// A box is answered when it becomes active: its texts and icon are in place by then.
+LRESULT CALLBACK BoxAnswerer::s_Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    char className[16] = "";
+    if (code == HCBT_ACTIVATE && s_answerer != nullptr)
+        ::GetClassNameA(window, className, sizeof className);
+    if (std::strcmp(className, "#32770") == 0 && CDialog::FromHandle(window) == nullptr) {
+        s_answerer->seen.push_back({WindowText(window), BoxText(window), BoxIcon(window),
+                                    ::GetWindow(window, GW_OWNER),
+                                    (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0});
+        int answer = IDOK;
+        if (!s_answerer->answers.empty()) {
+            answer = s_answerer->answers.front();
+            s_answerer->answers.pop_front();
+        }
+        ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(window, answer)));
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+HICON SystemIconFor(UINT iconStyle) {
+    switch (iconStyle & MB_ICONMASK) {
+        case MB_ICONSTOP:
+            return ::LoadIconA(nullptr, IDI_HAND);
+        case MB_ICONQUESTION:
+            return ::LoadIconA(nullptr, IDI_QUESTION);
+        case MB_ICONEXCLAMATION:
+            return ::LoadIconA(nullptr, IDI_EXCLAMATION);
+    }
+    return nullptr;
+}

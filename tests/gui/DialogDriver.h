@@ -1,0 +1,56 @@
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Calls `script` once from inside the next message loop that runs on this thread, such as the
+// modal loop of a dialog that is about to start.
+void RunFromMessageLoop(std::function<void()> script);
+
+// Ends a modal dialog that a script failed to end, so that a failing test cannot hang.
+void EndIfStillOpen(HWND dialog);
+
+// Presses and releases `key` as the dialog's modal loop would deliver it to the focused control.
+void PressKey(HWND dialog, UINT key);
+// Lets the messages posted so far reach their windows, as the dialog's modal loop would.
+void ProcessPostedMessages(HWND dialog);
+// Types `text` into the focused control, one character message per byte.
+void TypeText(HWND dialog, const std::string& text);
+// Drops `paths` on `window` as the shell does, in one drop.
+void DropFiles(HWND window, const std::vector<std::string>& paths);
+
+std::string WindowText(HWND window);
+std::string ControlText(HWND dialog, int id);
+
+// A message box as the user saw it.
+struct SeenBox {
+    std::string caption;
+    std::string text;
+    HICON icon;
+    HWND owner;
+    bool topmost;
+};
+
+// Answers every message box of this thread while it lives, with the queued answers in turn
+// (IDOK when none is left), and records what each box showed.
+class BoxAnswerer {
+  public:
+    BoxAnswerer();
+    ~BoxAnswerer();
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    std::deque<int> answers;
+    std::vector<SeenBox> seen;
+
+  private:
+    static LRESULT CALLBACK s_Hook(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK m_hook;
+};
+
+// The system's icon that a message box of `iconStyle` (MB_ICONSTOP, ...) shows.
+HICON SystemIconFor(UINT iconStyle);

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "command/DroppedFile.h"
+#include "command/StatusTexts.h"
+#include "res/resource.h"
+#include "tests/gui/DialogDriver.h"
+#include "tests/support/TempFolder.h"
+#include "toolkit/win/WinApp.h"
+#include "ui/StrandelDlg.h"
+
+namespace {
+
+class MainWindowTest : public testing::Test {
+  protected:
+    void SetUp() override { g_droppedPath.clear(); }
+
+    // Runs the main window as start-up does; `script` acts on it from inside its modal loop.
+    INT_PTR Run(const std::function<void(HWND)>& script) {
+        CStrandelDlg dialog;
+        AfxGetApp()->m_pMainWnd = &dialog;
+        RunFromMessageLoop([&] {
+            const HWND window = dialog.m_hWnd;
+            script(window);
+            EndIfStillOpen(window);
+        });
+        const INT_PTR result = dialog.DoModal();
+        EXPECT_EQ(AfxGetApp()->m_pMainWnd, nullptr);
+        return result;
+    }
+
+    const std::string& AppName() { return AfxGetApp()->m_appName; }
+
+    TempFolder m_folder;
+    BoxAnswerer m_boxes;
+};
+
+TEST_F(MainWindowTest, StartsWithFocusOnOkTheDropHintAndTheAboutEntryLast) {
+    const INT_PTR result = Run([&](HWND window) {
+        EXPECT_EQ(WindowText(window), "Strandel");
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, IDOK));
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), "テキストファイルをここへドラッグする");
+
+        const HMENU menu = ::GetSystemMenu(window, FALSE);
+        const int count = ::GetMenuItemCount(menu);
+        ASSERT_GE(count, 2);
+        EXPECT_EQ(::GetMenuItemID(menu, count - 1), static_cast<UINT>(ID_SYS_ABOUT));
+        char text[64] = "";
+        ::GetMenuStringA(menu, count - 1, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "バージョン情報 Strandel(&A)...");
+        MENUITEMINFOA above{};
+        above.cbSize = sizeof above;
+        above.fMask = MIIM_FTYPE;
+        ::GetMenuItemInfoA(menu, count - 2, TRUE, &above);
+        EXPECT_TRUE(above.fType & MFT_SEPARATOR);
+
+        const HICON appIcon =
+            ::LoadIconW(::GetModuleHandleA(nullptr), MAKEINTRESOURCEW(IDI_APP_ICON));
+        ASSERT_NE(appIcon, nullptr);
+        EXPECT_EQ(::SendMessageA(window, WM_GETICON, ICON_BIG, 0),
+                  reinterpret_cast<LRESULT>(appIcon));
+        EXPECT_EQ(::SendMessageA(window, WM_GETICON, ICON_SMALL, 0),
+                  reinterpret_cast<LRESULT>(appIcon));
+        EXPECT_EQ(::SendMessageA(window, WM_QUERYDRAGICON, 0, 0),
+                  reinterpret_cast<LRESULT>(appIcon));
+
+        TypeText(window, "5");
+        EXPECT_EQ(ControlText(window, IDC_COUNT_EDIT), "");
+        PressKey(window, VK_ESCAPE);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(m_boxes.seen.empty());
+}
+
+TEST_F(MainWindowTest, JoinsADroppedFileAndAsksBeforeReplacingItsOutput) {
+    const std::string input = m_folder / "data.txt";
+    const std::string output = m_folder / "dataJ.txt";
+    WriteFileBytes(input, "a\r\nb\nc\nd\n");
+    m_boxes.answers = {IDNO, IDYES};
+
+    const INT_PTR result = Run([&](HWND window) {
+        DropFiles(window, {input});
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusFileDropped);
+        PressKey(window, VK_TAB);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, IDC_COUNT_EDIT));
+        TypeText(window, "2");
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
+        EXPECT_EQ(ReadFileBytes(output), "a,b\r\nc,d\r\n");
+        EXPECT_TRUE(::IsWindowVisible(window));
+        EXPECT_EQ(ControlText(window, IDC_COUNT_EDIT), "2");
+        EXPECT_TRUE(m_boxes.seen.empty());
+
+        // No keeps the file and the status; Yes rewrites the file and sets the status again.
+        WriteFileBytes(output, "old");
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ReadFileBytes(output), "old");
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
+        ::SetDlgItemTextA(window, IDC_STATUS_TEXT, "-");
+        ::SendMessageA(::GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+        EXPECT_EQ(ReadFileBytes(output), "a,b\r\nc,d\r\n");
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
+
+        ASSERT_EQ(m_boxes.seen.size(), 2u);
+        for (const SeenBox& box : m_boxes.seen) {
+            EXPECT_EQ(box.caption, AppName());
+            EXPECT_EQ(box.text, kOverwriteQuestion);
+            EXPECT_EQ(box.icon, SystemIconFor(MB_ICONQUESTION));
+            EXPECT_EQ(box.owner, window);
+        }
+        ::SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ProcessPostedMessages(window);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(MainWindowTest, ReportsAnEmptyCountAndADroppedFolderInTheStatusText) {
+    const std::string folder = m_folder / "sub";
+    MakeFolder(folder);
+    const std::string otherFile = m_folder / "other.txt";
+    WriteFileBytes(otherFile, "x\n");
+
+    Run([&](HWND window) {
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusCountMissing);
+
+        // Only the first item of a drop counts, whatever it is.
+        DropFiles(window, {folder, otherFile});
+        EXPECT_EQ(g_droppedPath, folder);
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusFileDropped);
+        ::SetFocus(::GetDlgItem(window, IDC_COUNT_EDIT));
+        TypeText(window, "3");
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusInputNotOpened);
+        PressKey(window, VK_ESCAPE);
+    });
+    EXPECT_FALSE(EntryExists(m_folder / "subJ"));
+    EXPECT_FALSE(EntryExists(m_folder / "otherJ.txt"));
+    EXPECT_TRUE(m_boxes.seen.empty());
+}
+
+// The driver script links <folder>\fullJ.txt to /dev/full before the run.
+TEST_F(MainWindowTest, AFullDiskIsShownInAStopBoxAndTheStatusTextStays) {
+    const char* fullFolder = std::getenv("STRANDEL_DEV_FULL_FOLDER");
+    if (fullFolder == nullptr)
+        GTEST_SKIP() << "no output linked to a full device";
+    const std::string input = std::string(fullFolder) + "\\full.txt";
+    const std::string output = std::string(fullFolder) + "\\fullJ.txt";
+    m_boxes.answers = {IDYES, IDOK};
+
+    Run([&](HWND window) {
+        DropFiles(window, {input});
+        ::SetFocus(::GetDlgItem(window, IDC_COUNT_EDIT));
+        TypeText(window, "1");
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusFileDropped);
+        EXPECT_TRUE(::IsWindowEnabled(window));
+        PressKey(window, VK_ESCAPE);
+    });
+    ASSERT_EQ(m_boxes.seen.size(), 2u);
+    const SeenBox& failure = m_boxes.seen[1];
+    char fullPath[MAX_PATH];
+    ::GetFullPathNameA(output.c_str(), MAX_PATH, fullPath, nullptr);
+    EXPECT_EQ(failure.text, "Disk full while accessing " + std::string(fullPath) + ".");
+    EXPECT_EQ(failure.icon, SystemIconFor(MB_ICONSTOP));
+    EXPECT_EQ(failure.caption, AppName());
+    EXPECT_NE(failure.owner, nullptr);
+}
+
+TEST_F(MainWindowTest, SystemCommandsOfTheAboutIdOpenTheAboutBoxOverAnUnchangedWindow) {
+    Run([&](HWND window) {
+        ::SetDlgItemTextA(window, IDC_COUNT_EDIT, "7");
+        ::SetDlgItemTextA(window, IDC_STATUS_TEXT, kStatusJoined);
+        for (UINT id : {0x0010u, 0x001Fu}) {
+            HWND about = nullptr;
+            RunFromMessageLoop([&] {
+                about = ::GetActiveWindow();
+                EXPECT_EQ(WindowText(about), "バージョン情報 Strandel");
+                EXPECT_EQ(::GetWindow(about, GW_OWNER), window);
+                EXPECT_FALSE(::IsWindowEnabled(window));
+                EXPECT_EQ(::GetFocus(), ::GetDlgItem(about, IDOK));
+                PressKey(about, id == 0x0010u ? VK_RETURN : VK_ESCAPE);
+                EndIfStillOpen(about);
+            });
+            ::SendMessageA(window, WM_SYSCOMMAND, id, 0);
+            EXPECT_NE(about, nullptr) << std::hex << id;
+            EXPECT_FALSE(::IsWindow(about));
+        }
+        EXPECT_TRUE(::IsWindowEnabled(window));
+        EXPECT_EQ(ControlText(window, IDC_COUNT_EDIT), "7");
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
+        PressKey(window, VK_ESCAPE);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "app/StrandelApp.h"
+#include "res/resource.h"
+#include "tests/gui/DialogDriver.h"
+#include "tests/support/TempFolder.h"
+#include "toolkit/win/Dialog.h"
+#include "toolkit/win/ModulePath.h"
+#include "ui/StrandelDlg.h"
+
+namespace {
+
+bool FolderIsEmpty(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    const HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    bool empty = true;
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            empty = empty &&
+                    (std::string(entry.cFileName) == "." || std::string(entry.cFileName) == "..");
+        } while (::FindNextFileA(find, &entry));
+        ::FindClose(find);
+    }
+    return empty;
+}
+
+TEST(StartupTest, RunsTheMainWindowOnceAndEndsWithoutAMessageLoopOrAnyTrace) {
+    TempFolder folder;
+    CurrentFolder inFolder(folder.Path());
+    const UINT errorModeBefore = ::SetErrorMode(0);
+    HWND mainWindow = nullptr;
+    RunFromMessageLoop([&] {
+        mainWindow = AfxGetMainHwnd();
+        ASSERT_NE(mainWindow, nullptr);
+        ::SetDlgItemTextA(mainWindow, IDC_COUNT_EDIT, "3");
+        PressKey(mainWindow, VK_ESCAPE);
+        EndIfStillOpen(mainWindow);
+    });
+
+    EXPECT_EQ(AfxWinMain(::GetModuleHandleA(nullptr)), 0);
+
+    const UINT errorMode = ::SetErrorMode(errorModeBefore);
+    EXPECT_EQ(errorMode & (SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX),
+              static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX));
+    EXPECT_NE(mainWindow, nullptr);
+    EXPECT_FALSE(::IsWindow(mainWindow));
+    EXPECT_EQ(AfxGetMainHwnd(), nullptr);
+    EXPECT_EQ(g_app.m_registryKey,
+              "アプリケーション ウィザードで生成されたローカル アプリケーション");
+    EXPECT_EQ(g_app.m_profileName, g_app.m_appName);
+    HKEY key;
+    EXPECT_NE(::RegOpenKeyExA(HKEY_CURRENT_USER, ("Software\\" + g_app.m_registryKey).c_str(), 0,
+                              KEY_READ, &key),
+              ERROR_SUCCESS);
+    EXPECT_TRUE(FolderIsEmpty(folder.Path()));
+}
+
+TEST(StartupTest, TheApplicationIsNamedAfterItsExecutable) {
+    const std::string modulePath = ModuleFileName(::GetModuleHandleA(nullptr));
+    const size_t nameAt = modulePath.find_last_of('\\') + 1;
+    const size_t dotAt = modulePath.find_last_of('.');
+    EXPECT_EQ(g_app.m_exeName, modulePath.substr(nameAt, dotAt - nameAt));
+    EXPECT_EQ(g_app.m_appName, g_app.m_exeName);
+    EXPECT_EQ(g_app.m_helpFilePath, modulePath.substr(0, dotAt) + ".HLP");
+}
+
+TEST(StartupTest, NamesComeFromTheFileNameWithoutItsExtension) {
+    const std::string deep = "C:\\" + std::string(300, 'd') + "\\Tool.exe";
+    struct Case {
+        std::string path, exeName, helpFilePath;
+    } cases[] = {
+        {"C:\\Program Files\\Strandel.exe", "Strandel", "C:\\Program Files\\Strandel.HLP"},
+        {"C:\\x.y\\a.b.exe", "a.b", "C:\\x.y\\a.b.HLP"},
+        {"C:\\x.y\\tool", "tool", "C:\\x.y\\tool.HLP"},
+        {deep, "Tool", deep.substr(0, deep.size() - 4) + ".HLP"},
+    };
+    for (const Case& c : cases) {
+        const ModuleNames names = NamesFromModulePath(c.path);
+        EXPECT_EQ(names.exeName, c.exeName) << c.path;
+        EXPECT_EQ(names.helpFilePath, c.helpFilePath) << c.path;
+        EXPECT_EQ(names.profileName, c.exeName + ".INI") << c.path;
+    }
+    if (::GetACP() == 932) {
+        // "ソ" ends in 0x5C, which is no separator inside the character.
+        EXPECT_EQ(NamesFromModulePath("C:\\x\\\x83\x5C\x83\x74\x83\x67.exe").exeName,
+                  "\x83\x5C\x83\x74\x83\x67");
+    }
+}
+
+TEST(StartupTest, ADialogWhoseTemplateIsMissingEndsAtOnce) {
+    CDialog missing(4242);
+    EXPECT_EQ(missing.DoModal(), -1);
+}
+
+// Records the help requests instead of starting WinHelp, and reports that help failed.
+class HelpRecordingApp : public CStrandelApp {
+  public:
+    bool WinHelp(DWORD context) override {
+        contexts.push_back(context);
+        return false;
+    }
+    std::vector<DWORD> contexts;
+};
+
+TEST(HelpTest, F1AsksForTheHelpOfTheActiveDialogAndReportsThatItFailed) {
+    HelpRecordingApp app;
+    ASSERT_TRUE(app.InitNames(::GetModuleHandleA(nullptr)));
+    BoxAnswerer boxes;
+    CStrandelDlg dialog;
+    app.m_pMainWnd = &dialog;
+    HWND window = nullptr;
+    HWND about = nullptr;
+    RunFromMessageLoop([&] {
+        window = dialog.m_hWnd;
+        PressKey(window, VK_F1);
+
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0x80;
+        ::SetKeyboardState(keys);
+        PressKey(window, VK_F1);
+        keys[VK_SHIFT] = 0;
+        ::SetKeyboardState(keys);
+
+        RunFromMessageLoop([&] {
+            about = ::GetActiveWindow();
+            PressKey(about, VK_F1);
+            PressKey(about, VK_ESCAPE);
+            EndIfStillOpen(about);
+        });
+        ::SendMessageA(window, WM_SYSCOMMAND, ID_SYS_ABOUT, 0);
+        PressKey(window, VK_ESCAPE);
+        EndIfStillOpen(window);
+    });
+    dialog.DoModal();
+
+    EXPECT_EQ(app.contexts, (std::vector<DWORD>{0x20066, 0x20064}));
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    for (const SeenBox& box : boxes.seen) {
+        EXPECT_EQ(box.text, "Failed to launch help.");
+        EXPECT_EQ(box.icon, SystemIconFor(MB_ICONEXCLAMATION));
+        EXPECT_EQ(box.caption, app.m_appName);
+    }
+    // Each box belongs to the dialog in which F1 was pressed.
+    EXPECT_EQ(boxes.seen[0].owner, window);
+    EXPECT_EQ(boxes.seen[1].owner, about);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "toolkit/win/Dialog.h"
+
+#include <algorithm>
+
+#include "toolkit/win/FailureReport.h"
+#include "toolkit/win/WinApp.h"
+
+namespace {
+
+// Watches the keys of every modal dialog loop of the thread while a dialog of ours runs.
+class HelpKeyHook {
+  public:
+    explicit HelpKeyHook(HOOKPROC filter) {
+        if (s_users++ == 0)
+            s_hook = ::SetWindowsHookExA(WH_MSGFILTER, filter, nullptr, ::GetCurrentThreadId());
+    }
+    ~HelpKeyHook() {
+        if (--s_users == 0 && s_hook != nullptr)
+            ::UnhookWindowsHookEx(s_hook);
+    }
+    HelpKeyHook(const HelpKeyHook&) = delete;
+    HelpKeyHook& operator=(const HelpKeyHook&) = delete;
+
+  private:
+    static inline int s_users = 0;
+    static inline HHOOK s_hook = nullptr;
+};
+
+}  // namespace
+
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_nIDHelp(templateId), m_templateId(templateId), m_parent(parent) {}
+
+INT_PTR CDialog::DoModal() {
+    const HINSTANCE module = AfxGetResourceHandle();
+    if (::FindResourceA(module, MAKEINTRESOURCEA(m_templateId), MAKEINTRESOURCEA(5)) == nullptr)
+        return -1;
+    // A dialog without a parent of its own belongs to the main window, which it keeps disabled.
+    const HWND owner = m_parent != nullptr ? m_parent->m_hWnd : AfxGetMainHwnd();
+    HelpKeyHook helpKey(s_HelpKeyFilter);
+    const INT_PTR result = ::DialogBoxParamA(module, MAKEINTRESOURCEA(m_templateId), owner,
+                                             s_DialogProc, reinterpret_cast<LPARAM>(this));
+    m_hWnd = nullptr;
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
+    return result;
+}
+
+void CDialog::EndDialog(int result) {
+    ::EndDialog(m_hWnd, result);
+}
+
+CDialog* CDialog::FromHandle(HWND window) {
+    if (window == nullptr ||
+        ::GetWindowLongPtrA(window, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(s_DialogProc))
+        return nullptr;
+    return reinterpret_cast<CDialog*>(::GetWindowLongPtrA(window, DWLP_USER));
+}
+
+BOOL CDialog::OnInitDialog() {
+    DoDataExchange();
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    DoDataExchange();
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::OnPaint() {
+    Default();
+}
+
+bool CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_INITDIALOG:
+            result = HandleInitDialog();
+            return true;
+        case WM_COMMAND:
+            return OnCommand(wParam, lParam);
+        case WM_HELP:
+            OnHelpKey();
+            return true;
+    }
+    return false;
+}
+
+INT_PTR CALLBACK CDialog::s_DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        reinterpret_cast<CDialog*>(lParam)->m_hWnd = window;
+        ::SetWindowLongPtrA(window, DWLP_USER, lParam);
+    }
+    auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(window, DWLP_USER));
+    return dialog != nullptr ? dialog->Dispatch(message, wParam, lParam) : FALSE;
+}
+
+// The one place where a handler's exception stops: it must never unwind into the system.
+INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A handler may run a nested message loop that dispatches to this dialog again.
+    const bool outerPassOn = m_passOn;
+    m_passOn = false;
+    LRESULT result = 0;
+    bool handled;
+    try {
+        handled = OnMessage(message, wParam, lParam, result);
+    } catch (...) {
+        ReportHandlerFailure(message == WM_COMMAND && lParam == 0);
+        handled = true;
+    }
+    handled = handled && !m_passOn;
+    m_passOn = outerPassOn;
+    if (!handled)
+        return FALSE;
+    // These two give their result as the procedure's own; the others through DWLP_MSGRESULT.
+    if (message == WM_INITDIALOG || message == WM_QUERYDRAGICON)
+        return result;
+    ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+// F1 reaches a dialog of ours as the help command, whichever control has the focus; the key goes
+// no further, so the system does not also turn it into WM_HELP.
+LRESULT CALLBACK CDialog::s_HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN && message->wParam == VK_F1) {
+        if (CDialog* dialog = FromHandle(::GetAncestor(message->hwnd, GA_ROOT))) {
+            dialog->OnHelpKey();
+            return TRUE;
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+BOOL CDialog::HandleInitDialog() {
+    const BOOL result = OnInitDialog();
+    CenterWindow();
+    return result;
+}
+
+bool CDialog::OnCommand(WPARAM wParam, LPARAM) {
+    if (HIWORD(wParam) != BN_CLICKED)
+        return false;
+    switch (LOWORD(wParam)) {
+        case IDOK:
+            OnOK();
+            return true;
+        case IDCANCEL:
+            OnCancel();
+            return true;
+    }
+    CWinApp* app = AfxGetApp();
+    return app != nullptr && app->OnCmdMsg(LOWORD(wParam));
+}
+
+// F1 alone asks for help; with Shift, Ctrl or Alt held it does nothing.
+void CDialog::OnHelpKey() {
+    if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)
+        return;
+    ::SendMessageA(m_hWnd, WM_COMMAND, ID_HELP, 0);
+}
+
+// Centres the new dialog over its owner, or on the work area when the owner is missing or
+// minimized, and keeps it inside that work area.
+void CDialog::CenterWindow() {
+    const LONG style = ::GetWindowLongA(m_hWnd, GWL_STYLE);
+    if (style & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN))
+        return;
+    const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    const HMONITOR monitor = owner != nullptr
+                                 ? ::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
+                                 : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ::GetMonitorInfoA(monitor, &info);
+    const RECT area = info.rcWork;
+    RECT around = area;
+    if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner))
+        ::GetWindowRect(owner, &around);
+
+    RECT own;
+    ::GetWindowRect(m_hWnd, &own);
+    const LONG width = own.right - own.left;
+    const LONG height = own.bottom - own.top;
+    LONG x = (around.left + around.right - width) / 2;
+    LONG y = (around.top + around.bottom - height) / 2;
+    x = std::max(area.left, std::min(x, area.right - width));
+    y = std::max(area.top, std::min(y, area.bottom - height));
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DDX_Control(CDialog& dialog, int id, CWnd& control) {
+    if (control.m_hWnd == nullptr)
+        control.m_hWnd = ::GetDlgItem(dialog.m_hWnd, id);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CException;
+
+// The message box that reports a failure.
+struct FailureReport {
+    std::string text;
+    UINT style;
+};
+
+// Describes the exception being handled; call it only inside a catch block. A failure without a
+// message of its own is an internal error, or a failed command when the command came from no
+// control (a menu or an accelerator).
+FailureReport DescribeCurrentException(bool commandWithoutControl);
+
+// Shows the exception being handled in a box owned by the main window; call it only inside a
+// catch block.
+void ReportHandlerFailure(bool commandWithoutControl) noexcept;
+
+// Shows at once a failure that arose while a file was closed on the way out of a failing command.
+void ReportCleanupFailure(const CException& error) noexcept;

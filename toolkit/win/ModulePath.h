@@ -1,0 +1,17 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The full path of `module`'s file, however long; empty when the system gives none.
+std::string ModuleFileName(HMODULE module);
+
+// The names an application takes from the path of its executable.
+struct ModuleNames {
+    std::string exeName;       // the file name without its extension
+    std::string helpFilePath;  // the full path with ".HLP" in place of the extension
+    std::string profileName;   // the executable name followed by ".INI"
+};
+
+ModuleNames NamesFromModulePath(const std::string& modulePath);

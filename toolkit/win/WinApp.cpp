@@ -1,0 +1,116 @@
+#include "toolkit/win/WinApp.h"
+
+#include "toolkit/win/Dialog.h"
+#include "toolkit/win/ModulePath.h"
+#include "toolkit/win/ResourceString.h"
+
+namespace {
+
+// The string that names the application when the string table has it.
+constexpr UINT kAppTitleStringId = 0xE000;
+constexpr DWORD kHelpContextBase = 0x20000;
+
+CWinApp* s_app = nullptr;
+
+}  // namespace
+
+CWinApp::CWinApp(const char* appName)
+    : m_givenAppName(appName ? appName : ""), m_previousApp(s_app) {
+    s_app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (s_app == this)
+        s_app = m_previousApp;
+}
+
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
+bool CWinApp::OnCmdMsg(UINT) {
+    return false;
+}
+
+bool CWinApp::InitNames(HINSTANCE instance) {
+    m_hInstance = instance;
+    const std::string modulePath = ModuleFileName(instance);
+    if (modulePath.empty())
+        return false;
+    const ModuleNames names = NamesFromModulePath(modulePath);
+    m_exeName = names.exeName;
+    m_helpFilePath = names.helpFilePath;
+    m_profileName = names.profileName;
+    m_appName = m_givenAppName;
+    if (m_appName.empty())
+        m_appName = LoadResourceString(instance, kAppTitleStringId);
+    if (m_appName.empty())
+        m_appName = m_exeName;
+    return true;
+}
+
+void CWinApp::SetRegistryKey(const char* key) {
+    m_registryKey = key;
+    m_profileName = m_appName;
+}
+
+// The help context is the active dialog's, so F1 in the About box asks for the About topic.
+void CWinApp::OnHelp() {
+    const CDialog* dialog = CDialog::FromHandle(::GetActiveWindow());
+    if (dialog == nullptr)
+        dialog = CDialog::FromHandle(AfxGetMainHwnd());
+    const DWORD context = kHelpContextBase + (dialog ? dialog->m_nIDHelp : 0);
+    if (!WinHelp(context))
+        AfxMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CWinApp::WinHelp(DWORD context) {
+    return ::WinHelpA(AfxGetMainHwnd(), m_helpFilePath.c_str(), HELP_CONTEXT, context) != FALSE;
+}
+
+CWinApp* AfxGetApp() {
+    return s_app;
+}
+
+HINSTANCE AfxGetResourceHandle() {
+    if (s_app != nullptr && s_app->m_hInstance != nullptr)
+        return s_app->m_hInstance;
+    return ::GetModuleHandleA(nullptr);
+}
+
+HWND AfxGetMainHwnd() {
+    return s_app != nullptr && s_app->m_pMainWnd != nullptr ? s_app->m_pMainWnd->m_hWnd : nullptr;
+}
+
+// The box belongs to the window the user is working in: the main window, or the dialog that is
+// open over it.
+int AfxMessageBox(const char* text, UINT style) {
+    const char* caption = s_app != nullptr ? s_app->m_appName.c_str() : nullptr;
+    HWND owner = AfxGetMainHwnd();
+    if (owner != nullptr)
+        owner = ::GetLastActivePopup(owner);
+    return ::MessageBoxA(owner, text, caption, style);
+}
+
+int AfxWinMain(HINSTANCE instance) {
+    // File operations on a missing or unready drive then fail back to the program instead of
+    // asking the user.
+    const UINT errorMode = ::SetErrorMode(0);
+    ::SetErrorMode(errorMode | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || !app->InitNames(instance))
+        return 1;
+    if (app->InitInstance()) {
+        MSG message;
+        while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+    }
+    return app->ExitInstance();
+}

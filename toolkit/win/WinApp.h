@@ -1,0 +1,56 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CWnd;
+
+// The command that F1 becomes once a dialog passes it on to the application.
+constexpr UINT ID_HELP = 0xE146;
+
+// The application: its names, its main window, and the start-up that calls InitInstance.
+class CWinApp {
+  public:
+    // A null name lets start-up derive it from the executable.
+    explicit CWinApp(const char* appName = nullptr);
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // Returns FALSE to end the application without running a message loop.
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // Commands that the active dialog did not handle; true when handled.
+    virtual bool OnCmdMsg(UINT id);
+    // Asks WinHelp for the help file; false when it cannot be started.
+    virtual bool WinHelp(DWORD context);
+
+    // Records the instance and derives the names from the executable's path.
+    bool InitNames(HINSTANCE instance);
+    // Only names where settings would live; nothing is written.
+    void SetRegistryKey(const char* key);
+    void OnHelp();
+
+    HINSTANCE m_hInstance = nullptr;
+    std::string m_exeName;
+    std::string m_appName;
+    std::string m_helpFilePath;
+    std::string m_profileName;
+    std::string m_registryKey;
+    CWnd* m_pMainWnd = nullptr;
+
+  private:
+    std::string m_givenAppName;
+    CWinApp* m_previousApp;
+};
+
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetResourceHandle();
+// The main window, or null while it does not exist.
+HWND AfxGetMainHwnd();
+// A message box owned by the main window (or the dialog open over it), captioned with the
+// application's name.
+int AfxMessageBox(const char* text, UINT style);
+// The start-up of the process: error mode, names, InitInstance; returns the exit status.
+int AfxWinMain(HINSTANCE instance);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "toolkit/win/Dialog.h"
+
+// The About box: the icon, the program's name and version, and OK.
+class CAboutDlg : public CDialog {
+  public:
+    CAboutDlg();
+};

@@ -1,0 +1,147 @@
+#include "ui/StrandelDlg.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "command/DroppedFile.h"
+#include "command/JoinCommand.h"
+#include "res/resource.h"
+#include "toolkit/win/FailureReport.h"
+#include "toolkit/win/PaintDC.h"
+#include "toolkit/win/ResourceString.h"
+#include "toolkit/win/WinApp.h"
+#include "ui/AboutDlg.h"
+#include "ui/MinimizedIcon.h"
+
+namespace {
+
+// The count field is read into a buffer of this size, at most one byte less than it with the zero.
+constexpr int kCountTextBuffer = 10000;
+constexpr int kCountTextLimit = 9999;
+
+// One drop as the shell delivers it; the shell's record of it is released once read.
+class ShellDrop : public DropHandle {
+  public:
+    explicit ShellDrop(HDROP drop) : m_drop(drop) {}
+    ~ShellDrop() { ::DragFinish(m_drop); }
+    ShellDrop(const ShellDrop&) = delete;
+    ShellDrop& operator=(const ShellDrop&) = delete;
+
+    size_t FirstPathLength() override { return ::DragQueryFileA(m_drop, 0, nullptr, 0); }
+    void CopyFirstPath(char* buffer, size_t size) override {
+        ::DragQueryFileA(m_drop, 0, buffer, static_cast<UINT>(size));
+    }
+
+  private:
+    HDROP m_drop;
+};
+
+}  // namespace
+
+CStrandelDlg::CStrandelDlg()
+    : CDialog(IDD_MAIN_DIALOG),
+      m_hAppIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_APP_ICON))) {}
+
+void CStrandelDlg::DoDataExchange() {
+    DDX_Control(*this, IDC_STATUS_TEXT, m_statusText);
+}
+
+BOOL CStrandelDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    AppendAboutEntry();
+    ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hAppIcon));
+    ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hAppIcon));
+    return TRUE;
+}
+
+bool CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_SYSCOMMAND:
+            OnSysCommand(static_cast<UINT>(wParam), lParam);
+            return true;
+        case WM_PAINT:
+            OnPaint();
+            return true;
+        case WM_QUERYDRAGICON:
+            result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
+            return true;
+        case WM_COMMAND:
+            if (wParam == MAKEWPARAM(IDOK, BN_CLICKED)) {
+                OnJoinClicked();
+                return true;
+            }
+            break;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return true;
+    }
+    return CDialog::OnMessage(message, wParam, lParam, result);
+}
+
+// The low four bits of a system command are the system's own, so they take no part in the test.
+void CStrandelDlg::OnSysCommand(UINT id, LPARAM) {
+    if ((id & 0xFFF0) == ID_SYS_ABOUT) {
+        CAboutDlg about;
+        about.DoModal();
+    } else {
+        Default();
+    }
+}
+
+void CStrandelDlg::OnPaint() {
+    if (!::IsIconic(m_hWnd)) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(m_hWnd);
+    ::SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const int x = CentredIconOrigin(client.right - client.left, ::GetSystemMetrics(SM_CXICON));
+    const int y = CentredIconOrigin(client.bottom - client.top, ::GetSystemMetrics(SM_CYICON));
+    ::DrawIcon(dc.m_hDC, x, y, m_hAppIcon);
+}
+
+HCURSOR CStrandelDlg::OnQueryDragIcon() {
+    return m_hAppIcon;
+}
+
+void CStrandelDlg::OnJoinClicked() {
+    RunJoinCommand(*this);
+}
+
+void CStrandelDlg::OnDropFiles(HDROP drop) {
+    ShellDrop shellDrop(drop);
+    TakeDroppedFile(shellDrop, *this);
+}
+
+// An empty or missing menu text leaves the system menu as it is.
+void CStrandelDlg::AppendAboutEntry() {
+    const HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE);
+    if (systemMenu == nullptr)
+        return;
+    const std::string text = LoadResourceString(AfxGetResourceHandle(), IDS_ABOUT_MENU);
+    if (text.empty())
+        return;
+    ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(systemMenu, MF_STRING, ID_SYS_ABOUT, text.c_str());
+}
+
+std::string CStrandelDlg::ReadCountText(size_t maxBytes) {
+    char buffer[kCountTextBuffer];
+    const int length = GetDlgItem(IDC_COUNT_EDIT).GetWindowText(buffer, kCountTextLimit);
+    return std::string(buffer, std::min(static_cast<size_t>(length > 0 ? length : 0), maxBytes));
+}
+
+void CStrandelDlg::SetStatusText(const char* text) {
+    m_statusText.SetWindowText(text);
+}
+
+bool CStrandelDlg::ConfirmOverwrite(const char* question) {
+    return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CStrandelDlg::ReportCleanupFailure(const CException& error) {
+    ::ReportCleanupFailure(error);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "command/JoinView.h"
+#include "toolkit/win/Dialog.h"
+#include "toolkit/win/Static.h"
+
+// The main window: the count field, OK, the status text and the drop target.
+class CStrandelDlg : public CDialog, private JoinView {
+  public:
+    CStrandelDlg();
+
+  protected:
+    void DoDataExchange() override;
+    BOOL OnInitDialog() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+  private:
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnPaint() override;
+    HCURSOR OnQueryDragIcon();
+    void OnJoinClicked();
+    void OnDropFiles(HDROP drop);
+    void AppendAboutEntry();
+
+    std::string ReadCountText(size_t maxBytes) override;
+    void SetStatusText(const char* text) override;
+    bool ConfirmOverwrite(const char* question) override;
+    void ReportCleanupFailure(const CException& error) override;
+
+    HICON m_hAppIcon;
+    CStatic m_statusText;
+};
