@@ -35,10 +35,21 @@ public:
             WriteOverflow(&byte, 1);
     }
 
+    // For writers that fill the buffer in place: the free part of the buffer, where at most
+    // FreeSize() bytes may be written and then taken with Commit.
+    char* FreeSpace() const { return m_next; }
+    size_t FreeSize() const { return static_cast<size_t>(m_end - m_next); }
+    void Commit(size_t size) { m_next += size; }
+
+    // Hands on what is buffered, all of it or all but a small rest, so that room is free again.
+    void MakeRoom() { WriteOverflow(m_next, 0); }
+
 protected:
     ~ByteSink() = default;
 
-    // Takes bytes that do not fit into the free part of the buffer. A failure is thrown.
+    // Takes bytes that do not fit into the free part of the buffer, after handing on what is
+    // buffered; only those bytes may be left in the buffer afterwards. Given no bytes, it may
+    // also keep a rest of a few KiB. A failure is thrown.
     virtual void WriteOverflow(const char* data, size_t size) = 0;
 
     char* m_next = nullptr;  // first free byte of the buffer

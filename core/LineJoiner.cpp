@@ -1,28 +1,18 @@
 #include "core/LineJoiner.h"
 
-#include <memory>
-
 namespace {
 
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr char kEndOfText = '\x1a';
 constexpr char kSeparator = ',';
 
-// The first byte that can end a line or the text; every other byte is copied as it is.
-const char* FindSpecialByte(const char* begin, const char* end) {
-    for (const char* p = begin; p != end; ++p) {
-        const char c = *p;
-        if (c == kLineFeed || c == kCarriageReturn || c == kEndOfText)
-            return p;
-    }
-    return end;
-}
+constexpr size_t kStagingSize = 4096;
+static_assert(kStagingSize >= kMinJoinOutputRoom, "the staging buffer must take a whole step");
 
 }  // namespace
 
-LineJoiner::LineJoiner(ByteSink& output, int32_t groupSize)
-    : m_output(output), m_groupSize(groupSize) {}
+LineJoiner::LineJoiner(ByteSink& output, int32_t groupSize, const LineEndScanner& scanner)
+    : m_output(output), m_groupSize(groupSize), m_scanner(scanner) {}
 
 bool LineJoiner::Feed(const char* data, size_t size) {
     if (m_textEnded)
@@ -40,38 +30,23 @@ bool LineJoiner::Feed(const char* data, size_t size) {
         }
     }
 
-    const char* runStart = next;
-    while (next != end) {
-        const char* special = FindSpecialByte(next, end);
-        if (special == end)
-            break;
-        if (*special == kLineFeed) {
-            AppendLineBytes(runStart, special - runStart);
-            EndLine();
-            runStart = next = special + 1;
-        } else if (*special == kCarriageReturn) {
-            if (special + 1 == end) {
-                AppendLineBytes(runStart, special - runStart);
-                m_lineStarted = true;
-                m_crHeld = true;
-                return true;
-            }
-            if (special[1] == kLineFeed) {
-                // CR LF is one line end; pairs match left to right, so CR CR LF keeps one CR.
-                AppendLineBytes(runStart, special - runStart);
-                EndLine();
-                runStart = next = special + 2;
-            } else {
-                next = special + 1;
-            }
-        } else {
+    // A CR at the end of the block may pair with an LF at the start of the next one.
+    const bool holdsCr = next != end && end[-1] == kCarriageReturn;
+    const char* const stop = holdsCr ? end - 1 : end;
+    while (next != stop) {
+        size_t consumed = 0;
+        const bool textGoesOn = JoinSpan(next, stop - next, consumed);
+        next += consumed;
+        if (!textGoesOn) {
             // The first end-of-text byte ends the input as if the file stopped there.
-            AppendLineBytes(runStart, special - runStart);
             m_textEnded = true;
             return false;
         }
     }
-    AppendLineBytes(runStart, end - runStart);
+    if (holdsCr) {
+        m_progress.lineStarted = true;
+        m_crHeld = true;
+    }
     return true;
 }
 
@@ -82,36 +57,49 @@ void LineJoiner::Finish() {
         m_crHeld = false;
     }
     // A rest without LF is a line of its own; after a final LF there is no further line.
-    if (m_lineStarted)
+    if (m_progress.lineStarted)
         EndLine();
 }
 
-void LineJoiner::AppendLineBytes(const char* data, size_t size) {
-    if (size == 0)
-        return;
-    m_output.Write(data, size);
-    m_lineStarted = true;
+// Writes straight into the sink's buffer, flushing it first when little room is left; a sink
+// with a buffer too small for that gets the output through a buffer of our own.
+bool LineJoiner::JoinSpan(const char* data, size_t size, size_t& consumed) {
+    if (m_output.FreeSize() < kMinJoinOutputRoom)
+        m_output.MakeRoom();
+    const bool direct = m_output.FreeSize() >= kMinJoinOutputRoom;
+    if (!direct && !m_staging)
+        m_staging.reset(new char[kStagingSize]);
+    char* const target = direct ? m_output.FreeSpace() : m_staging.get();
+    const JoinSpanResult result = m_scanner.joinSpan(
+        data, size, target, direct ? m_output.FreeSize() : kStagingSize, m_groupSize, m_progress);
+    if (direct)
+        m_output.Commit(result.written);
+    else
+        m_output.Write(target, result.written);
+    consumed = result.consumed;
+    return !result.textEnded;
 }
 
 void LineJoiner::EndLine() {
-    m_lineStarted = false;
+    m_progress.lineStarted = false;
     // A group size of 0 or less never completes a group: every line gets its separator.
     if (m_groupSize <= 0) {
         m_output.Put(kSeparator);
         return;
     }
-    if (m_linesInGroup == m_groupSize - 1) {
+    if (m_progress.linesInGroup == m_groupSize - 1) {
         m_output.Write("\r\n", 2);
-        m_linesInGroup = 0;
+        m_progress.linesInGroup = 0;
     } else {
         m_output.Put(kSeparator);
-        ++m_linesInGroup;
+        ++m_progress.linesInGroup;
     }
 }
 
-void JoinLines(ByteSource& input, ByteSink& output, int32_t groupSize, size_t blockSize) {
+void JoinLines(ByteSource& input, ByteSink& output, int32_t groupSize, size_t blockSize,
+               const LineEndScanner& scanner) {
     std::unique_ptr<char[]> block(new char[blockSize]);
-    LineJoiner joiner(output, groupSize);
+    LineJoiner joiner(output, groupSize, scanner);
     for (;;) {
         const size_t size = input.Read(block.get(), blockSize);
         if (size == 0 || !joiner.Feed(block.get(), size))

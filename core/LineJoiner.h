@@ -2,14 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/ByteStreams.h"
+#include "core/LineEndScanner.h"
 
 // Turns input bytes into joined output as they arrive, block by block, so that a join
 // needs the same memory whatever the size of the input or the length of its lines.
 class LineJoiner {
 public:
-    LineJoiner(ByteSink& output, int32_t groupSize);
+    LineJoiner(ByteSink& output, int32_t groupSize,
+               const LineEndScanner& scanner = FastestLineEndScanner());
 
     // Takes the next bytes of the input. Returns false once the end-of-text byte has been
     // seen; nothing after it is taken.
@@ -19,20 +22,21 @@ public:
     void Finish();
 
 private:
-    void AppendLineBytes(const char* data, size_t size);
+    // Returns false at the end-of-text byte.
+    bool JoinSpan(const char* data, size_t size, size_t& consumed);
     void EndLine();
 
     ByteSink& m_output;
     const int32_t m_groupSize;
-    // Lines already written into the current output line; stays below m_groupSize when that is
-    // positive and is not counted at all otherwise.
-    int32_t m_linesInGroup = 0;
-    // The current line has at least one byte, a held CR included.
-    bool m_lineStarted = false;
+    const LineEndScanner& m_scanner;
+    // The group count and whether the current line has a byte yet, a held CR included.
+    JoinProgress m_progress;
     // The last block ended in CR: whether it ends the line depends on the next byte.
     bool m_crHeld = false;
     // The end-of-text byte has been seen.
     bool m_textEnded = false;
+    // Takes the output when the sink's buffer is too small to be written into directly.
+    std::unique_ptr<char[]> m_staging;
 };
 
 constexpr size_t kJoinBlockSize = 256 * 1024;
@@ -40,4 +44,5 @@ constexpr size_t kJoinBlockSize = 256 * 1024;
 // Joins every `groupSize` lines of `input` into one line of `output`, reading blocks of
 // `blockSize` bytes.
 void JoinLines(ByteSource& input, ByteSink& output, int32_t groupSize,
-               size_t blockSize = kJoinBlockSize);
+               size_t blockSize = kJoinBlockSize,
+               const LineEndScanner& scanner = FastestLineEndScanner());

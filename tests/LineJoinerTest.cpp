@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "core/LineEndScanner.h"
 #include "core/LineJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
@@ -11,12 +13,16 @@
 namespace {
 
 std::string Join(const std::string& input, int32_t groupSize, size_t blockSize = kJoinBlockSize,
-                 size_t sinkBufferSize = 4096) {
+                 size_t sinkBufferSize = 4096,
+                 const LineEndScanner& scanner = FastestLineEndScanner()) {
     MemorySource source(input);
     MemorySink sink(sinkBufferSize);
-    JoinLines(source, sink, groupSize, blockSize);
+    JoinLines(source, sink, groupSize, blockSize, scanner);
     return sink.Bytes();
 }
+
+// Every scanner this processor can run must give the same bytes, so each test runs them all.
+const std::vector<const LineEndScanner*> kScanners = AvailableLineEndScanners();
 
 struct JoinCase {
     const char* name;
@@ -47,6 +53,7 @@ const JoinCase kCases[] = {
     {"CrAtEndOfFile", "a\r", 1, "a\r\r\n"},
     {"EndOfTextByteEndsInput", "a\nb\x1a" "d\n", 2, "a,b\r\n"},
     {"EndOfTextFirst", "\x1a" "a\n", 4, ""},
+    {"OnlyEndOfTextBytes", "\x1a\x1a\x1a", 1, ""},
     {"CrBeforeEndOfText", "a\r\x1a\n", 1, "a\r\r\n"},
     {"NulIsAnOrdinaryByte", "ab" + kNul + "de\nf\n", 2, "ab" + kNul + "de,f\r\n"},
     {"NulAtLineStart", kNul + "x\na\n", 1, kNul + "x\r\n" "a\r\n"},
@@ -62,11 +69,15 @@ class JoinCaseTest : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinCaseTest, GivesExpectedBytesForEveryBlockSize) {
     const JoinCase& c = GetParam();
-    for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7},
-                             kJoinBlockSize}) {
-        for (size_t sinkBufferSize : {size_t{1}, size_t{3}, size_t{4096}})
-            EXPECT_EQ(Join(c.input, c.groupSize, blockSize, sinkBufferSize), c.expected)
-                << "block " << blockSize << ", sink buffer " << sinkBufferSize;
+    for (const LineEndScanner* scanner : kScanners) {
+        for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7},
+                                 kJoinBlockSize}) {
+            for (size_t sinkBufferSize : {size_t{1}, size_t{3}, size_t{4096}})
+                EXPECT_EQ(Join(c.input, c.groupSize, blockSize, sinkBufferSize, *scanner),
+                          c.expected)
+                    << scanner->name << ", block " << blockSize << ", sink buffer "
+                    << sinkBufferSize;
+        }
     }
 }
 
@@ -75,9 +86,20 @@ INSTANTIATE_TEST_SUITE_P(Table, JoinCaseTest, ::testing::ValuesIn(kCases),
 
 TEST(LineJoinerTest, LongLinesAreWrittenWhole) {
     const std::string line(300, 'x');
-    EXPECT_EQ(Join(line + "\n" + line + "\n", 1, 64), line + "\r\n" + line + "\r\n");
     const std::string longLine(3 * kJoinBlockSize + 11, 'y');
-    EXPECT_EQ(Join(longLine + "\r\nz", 2), longLine + ",z\r\n");
+    for (const LineEndScanner* scanner : kScanners) {
+        EXPECT_EQ(Join(line + "\n" + line + "\n", 1, 64, 4096, *scanner),
+                  line + "\r\n" + line + "\r\n")
+            << scanner->name;
+        EXPECT_EQ(Join(longLine + "\r\nz", 2, kJoinBlockSize, 4096, *scanner), longLine + ",z\r\n")
+            << scanner->name;
+    }
+}
+
+TEST(LineJoinerTest, PortableScannerIsAlwaysAvailable) {
+    ASSERT_FALSE(kScanners.empty());
+    EXPECT_STREQ(kScanners.back()->name, "portable");
+    EXPECT_EQ(&FastestLineEndScanner(), kScanners.front());
 }
 
 TEST(LineJoinerTest, NothingIsTakenAfterEndOfText) {
@@ -100,9 +122,51 @@ TEST(LineJoinerTest, MatchesReferenceOnRandomInputAtEveryBlockSize) {
             c = alphabet[random() % (round % 3 == 0 ? sizeof alphabet : sizeof alphabet - 1)];
         const int32_t groupSize = static_cast<int32_t>(random() % 6) - 1;
         const std::string expected = ReferenceJoin(input, groupSize);
-        for (size_t blockSize = 1; blockSize <= 9; ++blockSize)
-            ASSERT_EQ(Join(input, groupSize, blockSize, 2), expected)
-                << "round " << round << ", block " << blockSize;
+        for (const LineEndScanner* scanner : kScanners) {
+            for (size_t blockSize = 1; blockSize <= 9; ++blockSize)
+                ASSERT_EQ(Join(input, groupSize, blockSize, 2, *scanner), expected)
+                    << scanner->name << ", round " << round << ", block " << blockSize;
+        }
+    }
+}
+
+// Line ends, CRs, NULs and Shift_JIS bytes between runs of ordinary bytes, so that whole chunks
+// without a line end occur too; at most one end-of-text byte, so that most of the input counts.
+std::string RandomLongInput(std::mt19937& random, size_t size, bool withEndOfText) {
+    const char alphabet[] = {'a', '\n', '\r', '\r', '\n', '\0', ',', '\x95', '\x5C'};
+    const size_t longestRun = 1 + random() % 200;
+    std::string input;
+    while (input.size() < size) {
+        if (random() % 8 == 0)
+            input.append(random() % longestRun, 'p');
+        else
+            input += alphabet[random() % sizeof alphabet];
+    }
+    input.resize(size);
+    if (withEndOfText)
+        input[random() % size] = '\x1a';
+    return input;
+}
+
+// Longer inputs reach the scanners' whole-chunk path; a sink buffer just above the least room a
+// scanner needs makes it stop and resume often, also right after a CR.
+TEST(LineJoinerTest, MatchesReferenceOnLongRandomInput) {
+    std::mt19937 random(1215);
+    for (int round = 0; round < 300; ++round) {
+        const std::string input = RandomLongInput(random, 64 + random() % 1500, round % 4 == 0);
+        const int32_t groupSize = static_cast<int32_t>(random() % 6) - 1;
+        const std::string expected = ReferenceJoin(input, groupSize);
+        for (const LineEndScanner* scanner : kScanners) {
+            for (size_t blockSize : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{65},
+                                     size_t{97}, size_t{128}, size_t{333}, kJoinBlockSize}) {
+                for (size_t sinkBufferSize : {size_t{2}, kMinJoinOutputRoom,
+                                              kMinJoinOutputRoom + 37, size_t{4096}})
+                    ASSERT_EQ(Join(input, groupSize, blockSize, sinkBufferSize, *scanner),
+                              expected)
+                        << scanner->name << ", round " << round << ", block " << blockSize
+                        << ", sink buffer " << sinkBufferSize;
+            }
+        }
     }
 }
 

@@ -52,10 +52,12 @@ void CStdioFile::Close() {
         ThrowWriteFailure(flushError != 0 ? flushError : closeError);
 }
 
+// A writer that only asks for room gets it in whole pages: writes that start and end on page
+// boundaries cost the operating system less, and the rest of a page stays buffered.
 void CStdioFile::WriteOverflow(const char* data, size_t size) {
     if (!m_isWriting)
         ThrowWriteFailure(0);
-    if (const long error = FlushBuffer())
+    if (const long error = FlushBuffer(size == 0 ? kPageBytes : 1))
         ThrowWriteFailure(error);
     if (size < kWriteBufferSize) {
         std::memcpy(m_next, data, size);
@@ -67,10 +69,11 @@ void CStdioFile::WriteOverflow(const char* data, size_t size) {
         ThrowWriteFailure(error);
 }
 
-long CStdioFile::FlushBuffer() {
+long CStdioFile::FlushBuffer(size_t unit) {
     char* const begin = m_writeBuffer.get();
+    const size_t buffered = static_cast<size_t>(m_next - begin);
     size_t written = 0;
-    const long error = native_file::WriteAll(m_handle, begin, m_next - begin, written);
+    const long error = native_file::WriteAll(m_handle, begin, buffered - buffered % unit, written);
     std::memmove(begin, begin + written, (m_next - begin) - written);
     m_next -= written;
     return error;

@@ -34,11 +34,13 @@ public:
 
     static constexpr size_t kMaxPathBytes = 259;
     static constexpr size_t kWriteBufferSize = 256 * 1024;
+    static constexpr size_t kPageBytes = 4096;
 
 private:
     void WriteOverflow(const char* data, size_t size) override;
-    // Writes the buffer out; bytes that could not be written stay buffered.
-    long FlushBuffer();
+    // Writes the buffer out in whole multiples of `unit` bytes; the rest, and bytes that could
+    // not be written, stay buffered.
+    long FlushBuffer(size_t unit = 1);
     [[noreturn]] void ThrowWriteFailure(long osError) const;
 
     bool m_isOpen = false;

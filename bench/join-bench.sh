@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Times strandel-join against cat and paste on the same inputs, with the page cache warm, and
+# prints median wall times, the ratios join/cat and join/paste, the ratio of the median
+# processor times (user and system) of join and cat, which other load on the machine disturbs
+# less, and the join's peak memory.
+#
+# usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short,long,single]
+#                            [--join PATH] [--wine EXE]
+#   --size   size of each input file in MiB (default 1024); smaller sizes make a quick run
+#   --runs   timed runs of each command per file (default 5)
+#   --files  which inputs to use: short (~30-byte lines), long (~2 KiB lines), single (one line)
+#   --join   the native strandel-join (default build/native/bin/strandel-join)
+#   --wine   also time this Windows strandel-join.exe under scripts/wine-run.sh, against the
+#            native join; it overwrites the output of the previous run instead of a fresh one
+# Inputs are made once, the same bytes every time, under bench/data/ (not checked in).
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+
+size=1024
+runs=5
+files=short,long,single
+join="$repo/build/native/bin/strandel-join"
+wine_exe=
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --size) size="$2"; shift 2 ;;
+        --runs) runs="$2"; shift 2 ;;
+        --files) files="$2"; shift 2 ;;
+        --join) join="$2"; shift 2 ;;
+        --wine) wine_exe="$2"; shift 2 ;;
+        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "unknown option: $1" >&2; exit 2 ;;
+    esac
+done
+if [ ! -x "$join" ]; then
+    echo "no strandel-join at $join: build it first (cmake --build --preset native)" >&2
+    exit 2
+fi
+if [ -n "$wine_exe" ] && [ ! -x "$repo/scripts/wine-run.sh" ]; then
+    echo "--wine needs scripts/wine-run.sh" >&2
+    exit 2
+fi
+
+data="$repo/bench/data"
+mkdir -p "$data"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+# Runs a command once and prints its wall time in seconds; its processor time (user and
+# system) goes to $scratch/cpu and its peak memory in KiB to $scratch/rss. Writes left over
+# from the run before are finished first, outside the timing.
+time_run() {
+    local start end
+    sync
+    start=$EPOCHREALTIME
+    /usr/bin/time -v -o "$scratch/time" "$@" >/dev/null
+    end=$EPOCHREALTIME
+    sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/time" >"$scratch/rss"
+    awk -F': ' '/User time|System time/ { t += $2 } END { printf "%.3f\n", t }' \
+        "$scratch/time" >"$scratch/cpu"
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", e - s }'
+}
+
+# Runs a command `runs` times; appends the wall times to $scratch/NAME and the processor
+# times to $scratch/NAME.cpu.
+time_runs_of() {
+    local name="$1"
+    shift
+    time_run "$@" >>"$scratch/$name"
+    cat "$scratch/cpu" >>"$scratch/$name.cpu"
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 }
+        END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'
+}
+
+printf '%-7s %6s %7s %7s %7s %8s %10s %10s %8s' file MiB join cat paste join/cat join/paste \
+    cpu:j/cat join-peak
+[ -n "$wine_exe" ] && printf ' %8s %10s' wine wine/native
+printf '\n'
+
+IFS=, read -r -a kinds <<<"$files"
+for kind in "${kinds[@]}"; do
+    input="$data/$kind-${size}M.txt"
+    joined="$data/$kind-${size}MJ.txt"
+    copied="$data/$kind-${size}M.out"
+    if [ ! -f "$input" ]; then
+        echo "making $input" >&2
+        python3 "$repo/bench/make-data.py" "$kind" "$size" "$input.part"
+        mv "$input.part" "$input"
+    fi
+    # Warm the page cache with the input.
+    cat "$input" >/dev/null
+
+    rm -f "$scratch"/join* "$scratch"/cat* "$scratch"/paste* "$scratch"/wine*
+    peak=0
+    for ((run = 0; run < runs; run++)); do
+        rm -f "$joined"
+        time_runs_of join "$join" -y 3 "$input"
+        rss=$(cat "$scratch/rss")
+        [ "$rss" -gt "$peak" ] && peak=$rss
+
+        rm -f "$copied"
+        time_runs_of cat sh -c 'cat "$1" >"$2"' sh "$input" "$copied"
+
+        rm -f "$copied"
+        time_runs_of paste sh -c 'paste -d, - - - <"$1" >"$2"' sh "$input" "$copied"
+
+        if [ -n "$wine_exe" ]; then
+            # Overwrites the output of the run before instead of making a fresh file.
+            time_runs_of wine "$repo/scripts/wine-run.sh" "$wine_exe" -y 3 "Z:${input//\//\\}"
+        fi
+    done
+    rm -f "$copied"
+
+    join_s=$(median <"$scratch/join")
+    cat_s=$(median <"$scratch/cat")
+    paste_s=$(median <"$scratch/paste")
+    cpu_ratio=$(ratio "$(median <"$scratch/join.cpu")" "$(median <"$scratch/cat.cpu")")
+    printf '%-7s %6s %7s %7s %7s %8s %10s %10s %5.1fMiB' "$kind" "$size" "$join_s" "$cat_s" \
+        "$paste_s" "$(ratio "$join_s" "$cat_s")" "$(ratio "$join_s" "$paste_s")" "$cpu_ratio" \
+        "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+    if [ -n "$wine_exe" ]; then
+        wine_s=$(median <"$scratch/wine")
+        printf ' %8s %10s' "$wine_s" "$(ratio "$wine_s" "$join_s")"
+    fi
+    printf '\n'
+    rm -f "$joined"
+done

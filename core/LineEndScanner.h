@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// What a stretch of input leaves behind for the next one.
+struct JoinProgress {
+    // Lines already written into the current output line; counted only for a positive group size.
+    int32_t linesInGroup = 0;
+    // The current line has at least one byte.
+    bool lineStarted = false;
+};
+
+struct JoinSpanResult {
+    size_t consumed;  // input bytes taken; the rest is for the next call
+    size_t written;   // output bytes produced
+    bool textEnded;   // stopped at an end-of-text byte, which is at `consumed`
+};
+
+// Joins whole input bytes into output bytes: one implementation per instruction set, all giving
+// the same bytes.
+struct LineEndScanner {
+    const char* name;
+    // Takes input from `input` until its end, an end-of-text byte or the point where the
+    // output may no longer fit into `outputRoom` bytes, which must be at least
+    // kMinJoinOutputRoom. Never stops right after a CR unless at the end of the input, so that
+    // the caller decides about a CR at the end. An LF at the start of `input` ends the line
+    // without looking back for a CR.
+    JoinSpanResult (*joinSpan)(const char* input, size_t size, char* output, size_t outputRoom,
+                               int32_t groupSize, JoinProgress& progress);
+};
+
+// Room for the output of two steps of 32 input bytes, each up to twice as long as its input,
+// and for whole 32-byte stores past the end of what is written.
+constexpr size_t kMinJoinOutputRoom = 256;
+
+// The scanners this processor can run, fastest first; the last one runs anywhere.
+std::vector<const LineEndScanner*> AvailableLineEndScanners();
+
+const LineEndScanner& FastestLineEndScanner();

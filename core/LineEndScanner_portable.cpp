@@ -1,0 +1,64 @@
+#include <cstdint>
+#include <cstring>
+
+#include "core/LineEndScannerVariants.h"
+
+#define LINE_END_SCANNER_TARGET
+#include "core/LineEndScannerBody.h"
+
+namespace {
+
+// Whether any of the 8 bytes of `word` is LF (0x0A) or the end-of-text byte (0x1A), which
+// differ only in bit 4; exact for every byte, whatever the byte order.
+bool HasStop(uint64_t word) {
+    constexpr uint64_t kEach = 0x0101010101010101u;
+    const uint64_t folded = (word | 0x10 * kEach) ^ 0x1a * kEach;  // a stop becomes 0
+    return (~(((folded & 0x7f * kEach) + 0x7f * kEach) | folded) & 0x80 * kEach) != 0;
+}
+
+// Plain integer code, so that it runs on any processor: eight bytes are tested at once, and
+// only where one of them is a stop are they looked at one by one.
+struct PortableChunk {
+    using Mask = uint32_t;
+    static constexpr size_t kBytes = 32;
+
+    static uint32_t Stops(const char* bytes) {
+        uint32_t stops = 0;
+        for (unsigned word = 0; word < kBytes; word += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, bytes + word, 8);
+            if (!HasStop(eight))
+                continue;
+            for (unsigned i = word; i < word + 8; ++i)
+                stops |= static_cast<uint32_t>(bytes[i] == '\n' || bytes[i] == '\x1a') << i;
+        }
+        return stops;
+    }
+
+    // Looks only at the stops and at the byte before each LF.
+    static ChunkMasks<Mask> Classify(const char* bytes) {
+        ChunkMasks<Mask> masks{0, 0, 0};
+        for (uint32_t stops = Stops(bytes); stops != 0; stops &= stops - 1) {
+            const unsigned i = static_cast<unsigned>(__builtin_ctz(stops));
+            if (bytes[i] == '\x1a') {
+                masks.endsOfText |= uint32_t{1} << i;
+                continue;
+            }
+            masks.lineFeeds |= uint32_t{1} << i;
+            if (i != 0 && bytes[i - 1] == '\r')
+                masks.carriageReturns |= uint32_t{1} << (i - 1);
+        }
+        return masks;
+    }
+
+    static void Copy(char* to, const char* from) { std::memcpy(to, from, kBytes); }
+};
+
+JoinSpanResult JoinSpanPortable(const char* input, size_t size, char* output, size_t outputRoom,
+                                int32_t groupSize, JoinProgress& progress) {
+    return JoinSpanWith<PortableChunk>(input, size, output, outputRoom, groupSize, progress);
+}
+
+}  // namespace
+
+extern const LineEndScanner kPortableLineEndScanner = {"portable", JoinSpanPortable};

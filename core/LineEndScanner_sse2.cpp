@@ -1,0 +1,63 @@
+#include "core/LineEndScannerVariants.h"
+
+#if STRANDEL_X86_LINE_END_SCANNERS
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#define LINE_END_SCANNER_TARGET __attribute__((target("sse2")))
+#include "core/LineEndScannerBody.h"
+
+namespace {
+
+// Two 16-byte vectors per chunk.
+struct Sse2Chunk {
+    using Mask = uint32_t;
+    static constexpr size_t kBytes = 32;
+
+    LINE_END_SCANNER_TARGET static uint32_t Bits(__m128i low, __m128i high) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(low)) |
+               static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
+    }
+
+    LINE_END_SCANNER_TARGET static uint32_t Stops(const char* bytes) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+        // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
+        const __m128i bit4 = _mm_set1_epi8(0x10);
+        const __m128i stop = _mm_set1_epi8(0x1a);
+        return Bits(_mm_cmpeq_epi8(_mm_or_si128(low, bit4), stop),
+                    _mm_cmpeq_epi8(_mm_or_si128(high, bit4), stop));
+    }
+
+    LINE_END_SCANNER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i endOfText = _mm_set1_epi8(0x1a);
+        return {Bits(_mm_cmpeq_epi8(low, lineFeed), _mm_cmpeq_epi8(high, lineFeed)),
+                Bits(_mm_cmpeq_epi8(low, carriageReturn), _mm_cmpeq_epi8(high, carriageReturn)),
+                Bits(_mm_cmpeq_epi8(low, endOfText), _mm_cmpeq_epi8(high, endOfText))};
+    }
+
+    LINE_END_SCANNER_TARGET static void Copy(char* to, const char* from) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+    }
+};
+
+LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanSse2(const char* input, size_t size, char* output,
+                                                    size_t outputRoom, int32_t groupSize,
+                                                    JoinProgress& progress) {
+    return JoinSpanWith<Sse2Chunk>(input, size, output, outputRoom, groupSize, progress);
+}
+
+}  // namespace
+
+extern const LineEndScanner kSse2LineEndScanner = {"sse2", JoinSpanSse2};
+
+#endif
