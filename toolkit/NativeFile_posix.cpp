@@ -32,6 +32,16 @@ bool ModeForbids(const std::string& path, mode_t bits) {
            (status.st_mode & bits) == 0;
 }
 
+// Creates a missing file, or opens an existing one, following a link to a file that exists. A
+// dangling link is refused rather than followed, so that no file appears at a place the user
+// never saw: only the link is on show at the output path.
+int OpenForWriting(const std::string& path) {
+    const int created = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (created >= 0 || errno != EEXIST)
+        return created;
+    return open(path.c_str(), O_WRONLY | O_CLOEXEC);
+}
+
 }  // namespace
 
 bool Open(const std::string& path, Access access, Handle& handle, std::string& fullPath) {
@@ -41,16 +51,18 @@ bool Open(const std::string& path, Access access, Handle& handle, std::string& f
     const bool forWriting = access == Access::createOrTruncate;
     if (ModeForbids(path, forWriting ? 0222 : 0444))
         return false;
-    const int fd = forWriting ? open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)
-                              : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = forWriting ? OpenForWriting(path) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status;
     // No sharing: another holder of the lock makes the open fail, as a held file does on Windows.
+    // Devices such as /dev/null are shared by every program and are not locked.
     const bool usable = fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode) &&
-                        flock(fd, LOCK_EX | LOCK_NB) == 0;
-    // Emptied only once it is ours, so a refused open leaves an existing file as it was.
-    if (!usable || (forWriting && S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0)) {
+                        (!S_ISREG(status.st_mode) || flock(fd, LOCK_EX | LOCK_NB) == 0);
+    // Emptied only once it is ours, so a refused open leaves an existing file as it was. An empty
+    // file is left alone: truncating makes ext4 write the whole output out again at close.
+    if (!usable || (forWriting && S_ISREG(status.st_mode) && status.st_size != 0 &&
+                    ftruncate(fd, 0) != 0)) {
         close(fd);
         return false;
     }

@@ -1,0 +1,60 @@
+// Random input, cut into random blocks, must join exactly as the plain reference joins it, with
+// every line-end scanner that this processor can run.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/LineEndScanner.h"
+#include "core/LineJoiner.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/support/MemoryStreams.h"
+#include "tests/support/ReferenceJoin.h"
+
+namespace {
+
+constexpr int32_t kGroupSizes[] = {1, 2, 3, 4, 5, 7, 16, 0, -1, -3, INT32_MIN, INT32_MAX};
+// Small and odd sizes put every boundary under test; the others reach block-wide scanning.
+constexpr size_t kBlockSizes[] = {1,  2,  3,  4,  5,  7,   8,   13,  16,   31,
+                                  32, 33, 63, 64, 65, 127, 128, 129, 4096, kJoinBlockSize};
+// The source may hand out less than a block asks for.
+constexpr size_t kPieceSizes[] = {SIZE_MAX, 1, 3, 17, 64};
+// Below and around the room a scanner needs to write straight into the sink's buffer.
+constexpr size_t kSinkBufferSizes[] = {1, 2, 3, 64, 255, 256, 257, 300, 4096};
+
+template <typename T, size_t N>
+T Pick(const T (&table)[N], uint8_t selector) {
+    return table[selector % N];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3)
+        return 0;
+    const int32_t groupSize = Pick(kGroupSizes, data[0]);
+    const size_t blockSize = Pick(kBlockSizes, data[1]);
+    const size_t pieceSize = Pick(kPieceSizes, data[2] & 0x0F);
+    const size_t sinkBufferSize = Pick(kSinkBufferSizes, data[2] >> 4);
+    const std::string input(reinterpret_cast<const char*>(data + 3), size - 3);
+    const std::string expected = ReferenceJoin(input, groupSize);
+
+    MemorySource source(input, pieceSize);
+    MemorySink sink(sinkBufferSize);
+    JoinLines(source, sink, groupSize, blockSize);
+    CheckSame(sink.Bytes(), expected, "JoinLines");
+
+    for (const LineEndScanner* scanner : AvailableLineEndScanners()) {
+        MemorySink scannerSink(sinkBufferSize);
+        LineJoiner joiner(scannerSink, groupSize, *scanner);
+        for (size_t offset = 0; offset < input.size(); offset += blockSize) {
+            const size_t n = std::min(blockSize, input.size() - offset);
+            if (!joiner.Feed(input.data() + offset, n))
+                break;
+        }
+        joiner.Finish();
+        CheckSame(scannerSink.Bytes(), expected, scanner->name);
+    }
+    return 0;
+}
