@@ -9,6 +9,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 # Code page 932 for the programs; install-deps.sh generates the glibc locale.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 WINE=/usr/lib/wine/wine64
+# Children started by Wine take the 64-bit loader too, never the 32-bit one.
+export WINELOADER=$WINE
 WINESERVER=/usr/lib/wine/wineserver
 
 winepath_of() {
