@@ -27,3 +27,4 @@ printf '%s\r\n' \
     { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$reg"
 "$WINE" reg import "$(winepath_of "$reg")" >/dev/null 2>&1
 "$WINESERVER" -w
+touch "$prefix/.strandel-ready"
