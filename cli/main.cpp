@@ -18,7 +18,7 @@ enum ExitStatus { exitJoined = 0, exitNotJoined = 1, exitUsage = 2, exitFailed =
 enum class Answer { ask, yes, no };
 
 class TerminalView : public JoinView {
-public:
+  public:
     TerminalView(std::string countText, Answer answer)
         : m_countText(std::move(countText)), m_answer(answer) {}
 
@@ -45,7 +45,7 @@ public:
 
     const std::string& StatusText() const { return m_statusText; }
 
-private:
+  private:
     std::string m_countText;
     Answer m_answer;
     std::string m_statusText;
@@ -59,8 +59,7 @@ int UsageError() {
 // An argument that starts with "-" but is no option stands for itself when it can be a count,
 // so that "-2" is the count -2.
 bool LooksLikeOption(const char* argument) {
-    return argument[0] == '-' && argument[1] != '\0' &&
-           !(argument[1] >= '0' && argument[1] <= '9');
+    return argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9');
 }
 
 }  // namespace

@@ -9,13 +9,13 @@ extern std::string g_droppedPath;
 
 // The platform's description of one drop.
 class DropHandle {
-public:
+  public:
     // The length in bytes of the path of the first item, without its terminating zero.
     virtual size_t FirstPathLength() = 0;
     // Copies the first item's path and a terminating zero into `buffer` of `size` bytes.
     virtual void CopyFirstPath(char* buffer, size_t size) = 0;
 
-protected:
+  protected:
     ~DropHandle() = default;
 };
 

@@ -17,7 +17,7 @@ namespace {
 // A file of one run. It is closed when the run ends, whichever way; a failure there is shown
 // at once and dropped, so that the failure that ended the run still reaches the caller.
 class RunFile : public CStdioFile {
-public:
+  public:
     explicit RunFile(JoinView& view) : m_view(view) {}
     ~RunFile() override {
         try {
@@ -27,7 +27,7 @@ public:
         }
     }
 
-private:
+  private:
     JoinView& m_view;
 };
 

@@ -7,7 +7,7 @@ class CException;
 
 // What the join command needs of the window it runs in.
 class JoinView {
-public:
+  public:
     // The count field's text, cut to at most `maxBytes` bytes.
     virtual std::string ReadCountText(size_t maxBytes) = 0;
     // Replaces the whole status text.
@@ -18,6 +18,6 @@ public:
     // was already failing; the run's own failure is reported afterwards by its caller.
     virtual void ReportCleanupFailure(const CException& error) = 0;
 
-protected:
+  protected:
     ~JoinView() = default;
 };

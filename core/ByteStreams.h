@@ -5,19 +5,19 @@
 
 // Where the joiner takes its input from, one block at a time.
 class ByteSource {
-public:
+  public:
     // Places at most `capacity` bytes into `buffer` and returns how many; 0 means the end.
     // A failure to read is thrown.
     virtual size_t Read(char* buffer, size_t capacity) = 0;
 
-protected:
+  protected:
     ~ByteSource() = default;
 };
 
 // Where the joiner puts its output: a buffer owned by the derived class, filled inline
 // and handed on through WriteOverflow whenever it runs full.
 class ByteSink {
-public:
+  public:
     void Write(const char* data, size_t size) {
         if (size <= static_cast<size_t>(m_end - m_next)) {
             if (size != 0)
@@ -44,7 +44,7 @@ public:
     // Hands on what is buffered, all of it or all but a small rest, so that room is free again.
     void MakeRoom() { WriteOverflow(m_next, 0); }
 
-protected:
+  protected:
     ~ByteSink() = default;
 
     // Takes bytes that do not fit into the free part of the buffer, after handing on what is

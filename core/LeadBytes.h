@@ -4,7 +4,7 @@
 
 // The lead bytes of a multibyte code page: a lead byte and the byte after it form one character.
 class LeadBytes {
-public:
+  public:
     // A code page without double-byte characters.
     LeadBytes() = default;
 
@@ -16,7 +16,7 @@ public:
     }
     bool IsLead(char byte) const { return m_isLead.test(static_cast<unsigned char>(byte)); }
 
-private:
+  private:
     std::bitset<256> m_isLead;
 };
 

@@ -27,8 +27,12 @@ struct LineEndScanner {
     // kMinJoinOutputRoom. Never stops right after a CR unless at the end of the input, so that
     // the caller decides about a CR at the end. An LF at the start of `input` ends the line
     // without looking back for a CR.
-    JoinSpanResult (*joinSpan)(const char* input, size_t size, char* output, size_t outputRoom,
-                               int32_t groupSize, JoinProgress& progress);
+    JoinSpanResult (*joinSpan)(const char* input,
+                               size_t size,
+                               char* output,
+                               size_t outputRoom,
+                               int32_t groupSize,
+                               JoinProgress& progress);
 };
 
 // Room for the output of two steps of 32 input bytes, each up to twice as long as its input,

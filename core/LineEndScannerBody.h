@@ -42,8 +42,10 @@ unsigned LowestBit(Mask mask) {
 // whole-chunk stores that may run past the line's end, and what follows overwrites the excess.
 template <class Chunk>
 class SpanJoiner {
-public:
-    LINE_END_SCANNER_TARGET SpanJoiner(const char* input, char* output, int32_t groupSize,
+  public:
+    LINE_END_SCANNER_TARGET SpanJoiner(const char* input,
+                                       char* output,
+                                       int32_t groupSize,
                                        const JoinProgress& progress)
         : m_input(input),
           m_out(output),
@@ -106,8 +108,10 @@ public:
         return offset;
     }
 
-    LINE_END_SCANNER_TARGET JoinSpanResult Finish(size_t consumed, bool textEnded,
-                                                  char* output, JoinProgress& progress) const {
+    LINE_END_SCANNER_TARGET JoinSpanResult Finish(size_t consumed,
+                                                  bool textEnded,
+                                                  char* output,
+                                                  JoinProgress& progress) const {
         progress.linesInGroup = m_linesInGroup;
         if (m_sawLineEnd)
             progress.lineStarted = consumed > m_lineStart;
@@ -118,19 +122,22 @@ public:
 
     char* Out() const { return m_out; }
 
-private:
+  private:
     const char* const m_input;
     char* m_out;                   // next output byte; what lies beyond it is scratch
     const int32_t m_countsGroups;  // 1 when lines are counted into groups, else 0
     const int32_t m_lastInGroup;   // -1 when lines are not counted
     int32_t m_linesInGroup;
-    size_t m_lineStart = 0;        // input offset where the current line starts
-    bool m_sawLineEnd = false;     // a line ended within this stretch of input
+    size_t m_lineStart = 0;     // input offset where the current line starts
+    bool m_sawLineEnd = false;  // a line ended within this stretch of input
 };
 
 template <class Chunk>
-LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanWith(const char* input, size_t size, char* output,
-                                                    size_t outputRoom, int32_t groupSize,
+LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanWith(const char* input,
+                                                    size_t size,
+                                                    char* output,
+                                                    size_t outputRoom,
+                                                    int32_t groupSize,
                                                     JoinProgress& progress) {
     constexpr size_t kChunkBytes = Chunk::kBytes;
     // One chunk writes at most two bytes per input byte, and its stores reach one chunk further.

@@ -23,10 +23,10 @@ struct Avx2Chunk {
 
     // One bit for each byte of `bytes` that equals `value`.
     LINE_END_SCANNER_TARGET static Mask Equal(const char* bytes, __m256i value) {
-        const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(Load(bytes), value)));
-        const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(Load(bytes + 32), value)));
+        const auto low =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(bytes), value)));
+        const auto high =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(bytes + 32), value)));
         return low | static_cast<Mask>(high) << 32;
     }
 
@@ -34,10 +34,10 @@ struct Avx2Chunk {
         // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
         const __m256i bit4 = _mm256_set1_epi8(0x10);
         const __m256i stop = _mm256_set1_epi8(0x1a);
-        const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(_mm256_or_si256(Load(bytes), bit4), stop)));
-        const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(_mm256_or_si256(Load(bytes + 32), bit4), stop)));
+        const auto low = static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(Load(bytes), bit4), stop)));
+        const auto high = static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(Load(bytes + 32), bit4), stop)));
         return low | static_cast<Mask>(high) << 32;
     }
 
@@ -52,8 +52,11 @@ struct Avx2Chunk {
     }
 };
 
-LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanAvx2(const char* input, size_t size, char* output,
-                                                    size_t outputRoom, int32_t groupSize,
+LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanAvx2(const char* input,
+                                                    size_t size,
+                                                    char* output,
+                                                    size_t outputRoom,
+                                                    int32_t groupSize,
                                                     JoinProgress& progress) {
     return JoinSpanWith<Avx2Chunk>(input, size, output, outputRoom, groupSize, progress);
 }

@@ -54,8 +54,12 @@ struct PortableChunk {
     static void Copy(char* to, const char* from) { std::memcpy(to, from, kBytes); }
 };
 
-JoinSpanResult JoinSpanPortable(const char* input, size_t size, char* output, size_t outputRoom,
-                                int32_t groupSize, JoinProgress& progress) {
+JoinSpanResult JoinSpanPortable(const char* input,
+                                size_t size,
+                                char* output,
+                                size_t outputRoom,
+                                int32_t groupSize,
+                                JoinProgress& progress) {
     return JoinSpanWith<PortableChunk>(input, size, output, outputRoom, groupSize, progress);
 }
 

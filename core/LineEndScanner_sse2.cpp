@@ -50,8 +50,11 @@ struct Sse2Chunk {
     }
 };
 
-LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanSse2(const char* input, size_t size, char* output,
-                                                    size_t outputRoom, int32_t groupSize,
+LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanSse2(const char* input,
+                                                    size_t size,
+                                                    char* output,
+                                                    size_t outputRoom,
+                                                    int32_t groupSize,
                                                     JoinProgress& progress) {
     return JoinSpanWith<Sse2Chunk>(input, size, output, outputRoom, groupSize, progress);
 }

@@ -96,7 +96,10 @@ void LineJoiner::EndLine() {
     }
 }
 
-void JoinLines(ByteSource& input, ByteSink& output, int32_t groupSize, size_t blockSize,
+void JoinLines(ByteSource& input,
+               ByteSink& output,
+               int32_t groupSize,
+               size_t blockSize,
                const LineEndScanner& scanner) {
     std::unique_ptr<char[]> block(new char[blockSize]);
     LineJoiner joiner(output, groupSize, scanner);

@@ -10,8 +10,9 @@
 // Turns input bytes into joined output as they arrive, block by block, so that a join
 // needs the same memory whatever the size of the input or the length of its lines.
 class LineJoiner {
-public:
-    LineJoiner(ByteSink& output, int32_t groupSize,
+  public:
+    LineJoiner(ByteSink& output,
+               int32_t groupSize,
                const LineEndScanner& scanner = FastestLineEndScanner());
 
     // Takes the next bytes of the input. Returns false once the end-of-text byte has been
@@ -21,7 +22,7 @@ public:
     // Marks the end of the input.
     void Finish();
 
-private:
+  private:
     // Returns false at the end-of-text byte.
     bool JoinSpan(const char* data, size_t size, size_t& consumed);
     void EndLine();
@@ -43,6 +44,8 @@ constexpr size_t kJoinBlockSize = 256 * 1024;
 
 // Joins every `groupSize` lines of `input` into one line of `output`, reading blocks of
 // `blockSize` bytes.
-void JoinLines(ByteSource& input, ByteSink& output, int32_t groupSize,
+void JoinLines(ByteSource& input,
+               ByteSink& output,
+               int32_t groupSize,
                size_t blockSize = kJoinBlockSize,
                const LineEndScanner& scanner = FastestLineEndScanner());

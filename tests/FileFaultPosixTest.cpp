@@ -33,7 +33,7 @@ int OpenFilesUnder(const std::string& folder) {
 
 // A small file system of its own, so that a join really fills a disk. Mounting needs root.
 class SmallDisk {
-public:
+  public:
     SmallDisk(const std::string& path, size_t bytes) : m_path(path) {
         MakeFolder(path);
         const std::string options = "size=" + std::to_string(bytes);
@@ -47,7 +47,7 @@ public:
     bool Mounted() const { return m_mounted; }
     const char* Refusal() const { return std::strerror(m_error); }
 
-private:
+  private:
     std::string m_path;
     bool m_mounted = false;
     int m_error = 0;
@@ -113,7 +113,9 @@ TEST_P(FullDiskTest, ReportsTheOutputAndKeepsWhatWasWritten) {
     EXPECT_EQ(written, expected.substr(0, written.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tmpfs, FullDiskTest, ::testing::ValuesIn(kFullDiskCases),
+INSTANTIATE_TEST_SUITE_P(Tmpfs,
+                         FullDiskTest,
+                         ::testing::ValuesIn(kFullDiskCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Reading this process's own memory from address 0 fails with EIO: a real read error of the

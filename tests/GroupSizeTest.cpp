@@ -27,9 +27,11 @@ const CountCase kCases[] = {
     {"abc", 0},
     {" ", 0},
     {"-", 0},
-    {"\x82\x52", 0},            // the full-width digit three in code page 932
-    {"\xEF\xBC\x93", 0},        // the same digit in UTF-8
-    {"\xA0" "3", 0},            // no-break space is not blank
+    {"\x82\x52", 0},      // the full-width digit three in code page 932
+    {"\xEF\xBC\x93", 0},  // the same digit in UTF-8
+    {"\xA0"
+     "3",
+     0},  // no-break space is not blank
     {"2147483647", INT32_MAX},
     {"2147483648", INT32_MAX},
     {"99999999999", INT32_MAX},

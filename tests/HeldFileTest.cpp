@@ -17,7 +17,7 @@ namespace {
 
 // The file holder, built beside this test program; it stands for another program.
 class FileHolder : public ChildProcess {
-public:
+  public:
     explicit FileHolder(const std::vector<std::string>& arguments)
         : ChildProcess(ProgramFolder() + "strandel_file_holder" + kExeSuffix, arguments) {}
 };

@@ -29,14 +29,14 @@ std::string CreatablePath(const std::string& path) {
 #ifdef _WIN32
 // The code page is the system's: the test runs under code page 932 or is skipped.
 class ShiftJisCodePage {
-public:
+  public:
     explicit ShiftJisCodePage(const std::string&) {}
 };
 #else
 // Makes the character type Shift_JIS for the life of the object, as a Japanese user's locale
 // would; where the system has no such locale, one is made in `scratchFolder`.
 class ShiftJisCodePage {
-public:
+  public:
     explicit ShiftJisCodePage(const std::string& scratchFolder)
         : m_previous(std::setlocale(LC_CTYPE, nullptr)) {
         if (std::setlocale(LC_CTYPE, "ja_JP.SJIS") != nullptr)
@@ -56,13 +56,13 @@ public:
         unsetenv("LOCPATH");
     }
 
-private:
+  private:
     std::string m_previous;
 };
 #endif
 
 class JoinEdgeFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_droppedPath.clear(); }
 
     TempFolder folder;
@@ -155,7 +155,9 @@ TEST_P(PathLengthTest, OpensOnlyPathsUnder260Bytes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PathLengthTest, ::testing::ValuesIn(kPathLengthCases),
+INSTANTIATE_TEST_SUITE_P(Table,
+                         PathLengthTest,
+                         ::testing::ValuesIn(kPathLengthCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

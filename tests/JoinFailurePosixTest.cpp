@@ -15,7 +15,7 @@ namespace {
 
 // The output path is made a link to /dev/full, where every write fails with a full disk.
 class JoinFailureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         view.countText = "1";
         view.answers = {true};

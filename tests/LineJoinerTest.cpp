@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string Join(const std::string& input, int32_t groupSize, size_t blockSize = kJoinBlockSize,
+std::string Join(const std::string& input,
+                 int32_t groupSize,
+                 size_t blockSize = kJoinBlockSize,
                  size_t sinkBufferSize = 4096,
                  const LineEndScanner& scanner = FastestLineEndScanner()) {
     MemorySource source(input);
@@ -51,15 +53,36 @@ const JoinCase kCases[] = {
     {"LoneCrStaysInLine", "a\rb\n", 1, "a\rb\r\n"},
     {"CrCrLfKeepsOneCr", "a\r\r\nb\n", 2, "a\r,b\r\n"},
     {"CrAtEndOfFile", "a\r", 1, "a\r\r\n"},
-    {"EndOfTextByteEndsInput", "a\nb\x1a" "d\n", 2, "a,b\r\n"},
-    {"EndOfTextFirst", "\x1a" "a\n", 4, ""},
+    {"EndOfTextByteEndsInput",
+     "a\nb\x1a"
+     "d\n",
+     2, "a,b\r\n"},
+    {"EndOfTextFirst",
+     "\x1a"
+     "a\n",
+     4, ""},
     {"OnlyEndOfTextBytes", "\x1a\x1a\x1a", 1, ""},
     {"CrBeforeEndOfText", "a\r\x1a\n", 1, "a\r\r\n"},
     {"NulIsAnOrdinaryByte", "ab" + kNul + "de\nf\n", 2, "ab" + kNul + "de,f\r\n"},
-    {"NulAtLineStart", kNul + "x\na\n", 1, kNul + "x\r\n" "a\r\n"},
-    {"ByteOrderMarkIsData", "\xEF\xBB\xBF" "a\n", 1, "\xEF\xBB\xBF" "a\r\n"},
-    {"Utf16KeepsEveryByte", std::string("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14), 1,
-     std::string("\xFF\xFE" "a\0\r\0\r\n" "\0b\0\r\0\r\n" "\0\r\n", 18)},
+    {"NulAtLineStart", kNul + "x\na\n", 1,
+     kNul + "x\r\n"
+            "a\r\n"},
+    {"ByteOrderMarkIsData",
+     "\xEF\xBB\xBF"
+     "a\n",
+     1,
+     "\xEF\xBB\xBF"
+     "a\r\n"},
+    {"Utf16KeepsEveryByte",
+     std::string("\xFF\xFE"
+                 "a\0\r\0\n\0b\0\r\0\n\0",
+                 14),
+     1,
+     std::string("\xFF\xFE"
+                 "a\0\r\0\r\n"
+                 "\0b\0\r\0\r\n"
+                 "\0\r\n",
+                 18)},
     {"OnlyCrsAreOneLine", "\r\r\r", 3, "\r\r\r,"},
     {"OnlyLineFeeds", "\n\n\n\n", 2, ",\r\n,\r\n"},
     {"ShiftJisBytesPassUnchanged", "\x95\x5C\n\x83\x5C\n", 2, "\x95\x5C,\x83\x5C\r\n"},
@@ -70,8 +93,8 @@ class JoinCaseTest : public ::testing::TestWithParam<JoinCase> {};
 TEST_P(JoinCaseTest, GivesExpectedBytesForEveryBlockSize) {
     const JoinCase& c = GetParam();
     for (const LineEndScanner* scanner : kScanners) {
-        for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7},
-                                 kJoinBlockSize}) {
+        for (size_t blockSize :
+             {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}, kJoinBlockSize}) {
             for (size_t sinkBufferSize : {size_t{1}, size_t{3}, size_t{4096}})
                 EXPECT_EQ(Join(c.input, c.groupSize, blockSize, sinkBufferSize, *scanner),
                           c.expected)
@@ -81,8 +104,9 @@ TEST_P(JoinCaseTest, GivesExpectedBytesForEveryBlockSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JoinCaseTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, JoinCaseTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+    return std::string(info.param.name);
+});
 
 TEST(LineJoinerTest, LongLinesAreWrittenWhole) {
     const std::string line(300, 'x');
@@ -106,7 +130,10 @@ TEST(LineJoinerTest, NothingIsTakenAfterEndOfText) {
     MemorySink sink;
     LineJoiner joiner(sink, 1);
     EXPECT_TRUE(joiner.Feed("a\n", 2));
-    EXPECT_FALSE(joiner.Feed("b\x1a" "c\n", 4));
+    EXPECT_FALSE(
+        joiner.Feed("b\x1a"
+                    "c\n",
+                    4));
     EXPECT_FALSE(joiner.Feed("d\n", 2));
     joiner.Finish();
     EXPECT_EQ(sink.Bytes(), "a\r\nb\r\n");
@@ -159,10 +186,9 @@ TEST(LineJoinerTest, MatchesReferenceOnLongRandomInput) {
         for (const LineEndScanner* scanner : kScanners) {
             for (size_t blockSize : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{65},
                                      size_t{97}, size_t{128}, size_t{333}, kJoinBlockSize}) {
-                for (size_t sinkBufferSize : {size_t{2}, kMinJoinOutputRoom,
-                                              kMinJoinOutputRoom + 37, size_t{4096}})
-                    ASSERT_EQ(Join(input, groupSize, blockSize, sinkBufferSize, *scanner),
-                              expected)
+                for (size_t sinkBufferSize :
+                     {size_t{2}, kMinJoinOutputRoom, kMinJoinOutputRoom + 37, size_t{4096}})
+                    ASSERT_EQ(Join(input, groupSize, blockSize, sinkBufferSize, *scanner), expected)
                         << scanner->name << ", round " << round << ", block " << blockSize
                         << ", sink buffer " << sinkBufferSize;
             }

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "tests/support/TempFolder.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FileFind.h"
 #include "toolkit/StdioFile.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -69,7 +69,9 @@ TEST(StdioFileTest, OutputOpenRefusesFolderAndReadOnlyFile) {
     CStdioFile file;
     EXPECT_FALSE(file.Open((folder / "dir").c_str(), kCreateForWriting));
     EXPECT_FALSE(file.Open((folder / "ro.txt").c_str(), kCreateForWriting));
-    EXPECT_FALSE(file.Open((folder / "no-such-folder" + (folder / "x").substr(folder.Path().size())).c_str(), kCreateForWriting));
+    EXPECT_FALSE(
+        file.Open((folder / "no-such-folder" + (folder / "x").substr(folder.Path().size())).c_str(),
+                  kCreateForWriting));
     EXPECT_EQ(ReadFileBytes(folder / "ro.txt"), "keep");
 }
 

@@ -4,14 +4,14 @@
 
 // A failure raised below a command and reported by whoever dispatched it.
 class CException {
-public:
+  public:
     virtual ~CException() = default;
     virtual std::string GetErrorMessage() const = 0;
 };
 
 // A failure of a file operation, with what its report needs, captured where it arose.
 class CFileException : public CException {
-public:
+  public:
     enum Cause { genericException = 1, diskFull = 13 };
 
     CFileException(int cause, long osError, std::string fullPath)
@@ -25,6 +25,6 @@ public:
 };
 
 class CMemoryException : public CException {
-public:
+  public:
     std::string GetErrorMessage() const override { return "Out of memory."; }
 };

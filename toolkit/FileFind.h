@@ -2,7 +2,7 @@
 
 // Tells whether the file system holds an entry, a file or a folder, under exactly a path.
 class CFileFind {
-public:
+  public:
     CFileFind() = default;
     CFileFind(const CFileFind&) = delete;
     CFileFind& operator=(const CFileFind&) = delete;
@@ -12,6 +12,6 @@ public:
     // bytes or more find nothing.
     bool FindFile(const char* path);
 
-private:
+  private:
     void* m_search = nullptr;  // the open search on Windows, released on destruction
 };

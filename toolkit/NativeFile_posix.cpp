@@ -61,8 +61,8 @@ bool Open(const std::string& path, Access access, Handle& handle, std::string& f
                         (!S_ISREG(status.st_mode) || flock(fd, LOCK_EX | LOCK_NB) == 0);
     // Emptied only once it is ours, so a refused open leaves an existing file as it was. An empty
     // file is left alone: truncating makes ext4 write the whole output out again at close.
-    if (!usable || (forWriting && S_ISREG(status.st_mode) && status.st_size != 0 &&
-                    ftruncate(fd, 0) != 0)) {
+    if (!usable ||
+        (forWriting && S_ISREG(status.st_mode) && status.st_size != 0 && ftruncate(fd, 0) != 0)) {
         close(fd);
         return false;
     }

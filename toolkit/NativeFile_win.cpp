@@ -20,10 +20,10 @@ bool Open(const std::string& path, Access access, Handle& handle, std::string& f
         return false;
     // Share mode 0: no other program can open the file while it is ours, nor can we while it
     // is theirs.
-    const HANDLE file = CreateFileA(
-        path.c_str(), forWriting ? GENERIC_WRITE : GENERIC_READ, 0, nullptr,
-        forWriting ? CREATE_ALWAYS : OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL | (forWriting ? 0 : FILE_FLAG_SEQUENTIAL_SCAN), nullptr);
+    const HANDLE file =
+        CreateFileA(path.c_str(), forWriting ? GENERIC_WRITE : GENERIC_READ, 0, nullptr,
+                    forWriting ? CREATE_ALWAYS : OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | (forWriting ? 0 : FILE_FLAG_SEQUENTIAL_SCAN), nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     handle = file;

@@ -9,7 +9,7 @@
 // A file opened for reading or for writing, without sharing. Reading hands out raw blocks;
 // writing is buffered, and what is still buffered reaches the file at the latest when it closes.
 class CStdioFile : public ByteSource, public ByteSink {
-public:
+  public:
     enum OpenFlags : unsigned { modeRead = 0x0000, modeWrite = 0x0001, modeCreate = 0x1000 };
 
     CStdioFile() = default;
@@ -36,7 +36,7 @@ public:
     static constexpr size_t kWriteBufferSize = 256 * 1024;
     static constexpr size_t kPageBytes = 4096;
 
-private:
+  private:
     void WriteOverflow(const char* data, size_t size) override;
     // Writes the buffer out in whole multiples of `unit` bytes; the rest, and bytes that could
     // not be written, stay buffered.

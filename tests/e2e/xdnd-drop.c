@@ -13,8 +13,8 @@ enum { kXdndVersion = 5, kTimeoutMs = 20000 };
 
 static Display* display;
 static Window source;
-static Atom xdndAware, xdndSelection, xdndEnter, xdndPosition, xdndStatus, xdndDrop,
-    xdndFinished, xdndLeave, xdndActionCopy, uriList;
+static Atom xdndAware, xdndSelection, xdndEnter, xdndPosition, xdndStatus, xdndDrop, xdndFinished,
+    xdndLeave, xdndActionCopy, uriList;
 
 static long NowMs(void) {
     struct timespec now;
@@ -117,7 +117,8 @@ static int WaitFor(int type, Atom message, const char* uris, XEvent* out) {
             XFlush(display);
             continue;
         }
-        if (event.type == type && (type != ClientMessage || event.xclient.message_type == message)) {
+        if (event.type == type &&
+            (type != ClientMessage || event.xclient.message_type == message)) {
             *out = event;
             return 1;
         }

@@ -5,7 +5,7 @@
 
 // Another program started by a test; one that still runs when the object goes is ended.
 class ChildProcess {
-public:
+  public:
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -20,7 +20,7 @@ public:
     static std::string ProgramFolder();
     static const char* const kExeSuffix;
 
-private:
+  private:
     bool m_started = false;
     bool m_ended = false;
     int m_exitCode = -1;

@@ -9,7 +9,7 @@
 
 // A window stand-in that records what the join command shows and answers its question.
 class FakeView : public JoinView {
-public:
+  public:
     std::string countText;
     std::deque<bool> answers;  // one per expected question; an unexpected question fails
 

@@ -26,27 +26,31 @@ constexpr int kUsage = 2;
 
 #ifdef _WIN32
 class OtherProgramsFile {
-public:
+  public:
     explicit OtherProgramsFile(const char* path)
-        : m_handle(CreateFileA(path, GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+        : m_handle(CreateFileA(path,
+                               GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr,
+                               OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL,
+                               nullptr)) {}
     ~OtherProgramsFile() {
         if (IsOpen())
             CloseHandle(m_handle);
     }
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
 
-private:
+  private:
     HANDLE m_handle;
 };
 #else
 class OtherProgramsFile {
-public:
+  public:
     explicit OtherProgramsFile(const char* path) { m_file.Open(path, CStdioFile::modeRead); }
     bool IsOpen() const { return m_file.IsOpen(); }
 
-private:
+  private:
     CStdioFile m_file;
 };
 #endif

@@ -8,7 +8,7 @@
 
 // Input from memory, handed out in pieces of at most `pieceSize` bytes.
 class MemorySource : public ByteSource {
-public:
+  public:
     explicit MemorySource(std::string bytes, size_t pieceSize = SIZE_MAX)
         : m_bytes(std::move(bytes)), m_pieceSize(pieceSize) {}
 
@@ -19,7 +19,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string m_bytes;
     size_t m_pieceSize;
     size_t m_offset = 0;
@@ -27,7 +27,7 @@ private:
 
 // Output into memory through a buffer of `bufferSize` bytes, so every overflow path is taken.
 class MemorySink : public ByteSink {
-public:
+  public:
     explicit MemorySink(size_t bufferSize = 4096) : m_buffer(std::max<size_t>(bufferSize, 1)) {
         m_next = m_buffer.data();
         m_end = m_next + m_buffer.size();
@@ -38,13 +38,13 @@ public:
         return m_bytes;
     }
 
-protected:
+  protected:
     void WriteOverflow(const char* data, size_t size) override {
         Flush();
         m_bytes.append(data, size);
     }
 
-private:
+  private:
     void Flush() {
         m_bytes.append(m_buffer.data(), m_next - m_buffer.data());
         m_next = m_buffer.data();

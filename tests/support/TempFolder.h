@@ -4,7 +4,7 @@
 
 // A fresh folder of one test, removed with everything in it when the test ends.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -14,17 +14,17 @@ public:
     // The path of `name` inside the folder, with the platform's separator.
     std::string operator/(const std::string& name) const;
 
-private:
+  private:
     std::string m_path;
 };
 
 // Makes a folder the current one for the life of the object.
 class CurrentFolder {
-public:
+  public:
     explicit CurrentFolder(const std::string& path);
     ~CurrentFolder();
 
-private:
+  private:
     std::string m_previous;
 };
 
