@@ -10,8 +10,10 @@
 #   --runs   timed runs of each command per file (default 5)
 #   --files  which inputs to use: short (~30-byte lines), long (~2 KiB lines), single (one line)
 #   --join   the native strandel-join (default build/native/bin/strandel-join)
-#   --wine   also time this Windows strandel-join.exe under scripts/wine-run.sh, against the
-#            native join; it overwrites the output of the previous run instead of a fresh one
+#   --wine   also time this Windows strandel-join.exe under scripts/wine-run.sh against the
+#            native join measured the same way: both overwrite the output of the run before
+#            instead of making a fresh file, which costs more than a fresh file does
+# BENCH_KEEP=DIR keeps the time of every run in DIR.
 # Inputs are made once, the same bytes every time, under bench/data/ (not checked in).
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -44,7 +46,23 @@ fi
 data="$repo/bench/data"
 mkdir -p "$data"
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+wine_server=
+clean_up() {
+    [ -n "${BENCH_KEEP:-}" ] && cp -r "$scratch/." "$BENCH_KEEP/"
+    [ -n "$wine_server" ] && "$wine_server" -k 2>/dev/null
+    rm -rf "$scratch"
+}
+trap clean_up EXIT
+
+if [ -n "$wine_exe" ]; then
+    source "$repo/scripts/wine-env.sh"
+    [ -f "$WINEPREFIX/.strandel-ready" ] || bash "$repo/scripts/wine-setup.sh" >/dev/null
+    # A wineserver kept running for the whole benchmark, as on a desktop where Wine is already
+    # up: otherwise each run would pay for starting it and the prefix's services.
+    "$WINESERVER" -p 2>/dev/null || true  # one may be running already
+    wine_server=$WINESERVER
+    "$repo/scripts/wine-run.sh" "$wine_exe" --version >/dev/null
+fi
 
 # Runs a command once and prints its wall time in seconds; its processor time (user and
 # system) goes to $scratch/cpu and its peak memory in KiB to $scratch/rss. Writes left over
@@ -81,7 +99,7 @@ ratio() {
 
 printf '%-7s %6s %7s %7s %7s %8s %10s %10s %8s' file MiB join cat paste join/cat join/paste \
     cpu:j/cat join-peak
-[ -n "$wine_exe" ] && printf ' %8s %10s' wine wine/native
+[ -n "$wine_exe" ] && printf ' %9s %8s %10s' native-ow wine wine/native
 printf '\n'
 
 IFS=, read -r -a kinds <<<"$files"
@@ -97,26 +115,32 @@ for kind in "${kinds[@]}"; do
     # Warm the page cache with the input.
     cat "$input" >/dev/null
 
-    rm -f "$scratch"/join* "$scratch"/cat* "$scratch"/paste* "$scratch"/wine*
+    rm -f "$scratch"/join* "$scratch"/cat* "$scratch"/paste* "$scratch"/native-ow* "$scratch"/wine*
     peak=0
     for ((run = 0; run < runs; run++)); do
-        rm -f "$joined"
+        # Every fresh run starts with no output of an earlier run in the page cache, so that
+        # each writes into memory just freed rather than one of them into memory the virtual
+        # machine has not touched for a while, which costs several times more here.
+        rm -f "$joined" "$copied"
         time_runs_of join "$join" -y 3 "$input"
         rss=$(cat "$scratch/rss")
         [ "$rss" -gt "$peak" ] && peak=$rss
 
-        rm -f "$copied"
+        rm -f "$joined" "$copied"
         time_runs_of cat sh -c 'cat "$1" >"$2"' sh "$input" "$copied"
 
-        rm -f "$copied"
+        rm -f "$joined" "$copied"
         time_runs_of paste sh -c 'paste -d, - - - <"$1" >"$2"' sh "$input" "$copied"
 
         if [ -n "$wine_exe" ]; then
-            # Overwrites the output of the run before instead of making a fresh file.
+            # Both overwrite the output of the run before instead of making a fresh file.
+            rm -f "$copied"
+            [ -f "$joined" ] || "$join" -y 3 "$input" >/dev/null
+            time_runs_of native-ow "$join" -y 3 "$input"
             time_runs_of wine "$repo/scripts/wine-run.sh" "$wine_exe" -y 3 "Z:${input//\//\\}"
         fi
     done
-    rm -f "$copied"
+    rm -f "$joined" "$copied"
 
     join_s=$(median <"$scratch/join")
     cat_s=$(median <"$scratch/cat")
@@ -126,8 +150,9 @@ for kind in "${kinds[@]}"; do
         "$paste_s" "$(ratio "$join_s" "$cat_s")" "$(ratio "$join_s" "$paste_s")" "$cpu_ratio" \
         "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
     if [ -n "$wine_exe" ]; then
+        native_ow_s=$(median <"$scratch/native-ow")
         wine_s=$(median <"$scratch/wine")
-        printf ' %8s %10s' "$wine_s" "$(ratio "$wine_s" "$join_s")"
+        printf ' %9s %8s %10s' "$native_ow_s" "$wine_s" "$(ratio "$wine_s" "$native_ow_s")"
     fi
     printf '\n'
     rm -f "$joined"
