@@ -11,6 +11,7 @@ packages=(
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-wine
     locales time python3
     clang-14 libclang-rt-14-dev
+    gcc-multilib g++-multilib qemu-user
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: natively (plain, then under AddressSanitizer and
-# UBSan, then a short fuzzing run), the 32-bit Windows product with a check of its resources,
-# and the Windows tests under Wine.
+# UBSan, then a short fuzzing run), as 32-bit x86 programs under qemu, the 32-bit Windows
+# product with a check of its resources, and the Windows tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -19,6 +19,11 @@ ctest --preset sanitize -j"$jobs"
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$jobs"
 ctest --preset fuzz
+
+# The join has code that only a 32-bit build takes, as the shipped program is one.
+cmake --preset linux32
+cmake --build --preset linux32 -j"$jobs"
+ctest --preset linux32 -j"$jobs"
 
 cmake --preset win32
 cmake --build --preset win32 -j"$jobs"

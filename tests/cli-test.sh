@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Runs strandel-join as a user would from a shell and checks exit codes, messages and bytes.
-# Usage: cli-test.sh PROGRAM  (STRANDEL_RUNNER, when set, runs the program, e.g. under Wine)
+# Usage: cli-test.sh PROGRAM
+#   STRANDEL_RUNNER, when set, runs the program: Wine, or qemu for a 32-bit Linux build.
+#   STRANDEL_PROGRAM_ENCODING, when set, is the encoding of the program's texts (the Windows
+#   build writes code page 932); otherwise they are UTF-8.
 set -u
 program=$(realpath "$1")
 runner=${STRANDEL_RUNNER:-}
+encoding=${STRANDEL_PROGRAM_ENCODING:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 checks=0
 
-# The Windows build writes code page 932; compare in UTF-8.
 to_utf8() {
-    if [ -n "$runner" ]; then iconv -f CP932 -t UTF-8; else cat; fi
+    if [ -n "$encoding" ]; then iconv -f "$encoding" -t UTF-8; else cat; fi
 }
 
 run() {
@@ -73,7 +76,8 @@ expect "--help prints usage" "$out" "usage: strandel-join [-y|--yes] [-n|--no] C
 run --version
 expect "--version" "$out" "1.0.0.1"
 
-if [ -z "$runner" ] && [ -w /dev/full ]; then
+# Only a Linux program can write to /dev/full.
+if [ -z "$encoding" ] && [ -w /dev/full ]; then
     printf 'a\n' >full.txt && ln -s /dev/full fullJ.txt
     run -y 1 full.txt
     expect "write failure exits 3" "$status" 3
