@@ -12,34 +12,63 @@
 
 namespace {
 
-// Two 32-byte vectors per chunk.
+LINE_END_SCANNER_TARGET inline __m256i Load(const char* bytes) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+// One bit for each byte of the 32 at `bytes` that equals `value`.
+LINE_END_SCANNER_TARGET inline uint32_t Equal(const char* bytes, __m256i value) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(bytes), value)));
+}
+
+// One bit for each byte of the 32 at `bytes` that is LF or the end-of-text byte.
+LINE_END_SCANNER_TARGET inline uint32_t StopBits(const char* bytes) {
+    // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
+    const __m256i bit4 = _mm256_set1_epi8(0x10);
+    const __m256i stop = _mm256_set1_epi8(0x1a);
+    return static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(Load(bytes), bit4), stop)));
+}
+
+#if defined(__x86_64__)
+
+// Two 32-byte vectors per chunk, with 64-bit masks.
 struct Avx2Chunk {
     using Mask = uint64_t;
     static constexpr size_t kBytes = 64;
 
-    LINE_END_SCANNER_TARGET static __m256i Load(const char* bytes) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-    }
-
-    // One bit for each byte of `bytes` that equals `value`.
-    LINE_END_SCANNER_TARGET static Mask Equal(const char* bytes, __m256i value) {
-        const auto low =
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(bytes), value)));
-        const auto high =
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(bytes + 32), value)));
+    LINE_END_SCANNER_TARGET static Mask Both(uint32_t low, uint32_t high) {
         return low | static_cast<Mask>(high) << 32;
     }
 
     LINE_END_SCANNER_TARGET static Mask Stops(const char* bytes) {
-        // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
-        const __m256i bit4 = _mm256_set1_epi8(0x10);
-        const __m256i stop = _mm256_set1_epi8(0x1a);
-        const auto low = static_cast<uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(Load(bytes), bit4), stop)));
-        const auto high = static_cast<uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(Load(bytes + 32), bit4), stop)));
-        return low | static_cast<Mask>(high) << 32;
+        return Both(StopBits(bytes), StopBits(bytes + 32));
     }
+
+    LINE_END_SCANNER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
+        const __m256i lineFeed = _mm256_set1_epi8('\n');
+        const __m256i carriageReturn = _mm256_set1_epi8('\r');
+        const __m256i endOfText = _mm256_set1_epi8(0x1a);
+        return {Both(Equal(bytes, lineFeed), Equal(bytes + 32, lineFeed)),
+                Both(Equal(bytes, carriageReturn), Equal(bytes + 32, carriageReturn)),
+                Both(Equal(bytes, endOfText), Equal(bytes + 32, endOfText))};
+    }
+
+    LINE_END_SCANNER_TARGET static void Copy(char* to, const char* from) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), Load(from));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), Load(from + 32));
+    }
+};
+
+#else
+
+// One 32-byte vector per chunk: a 32-bit processor shifts and counts 64-bit masks in two
+// halves, which costs more per line end than the wider chunk saves.
+struct Avx2Chunk {
+    using Mask = uint32_t;
+    static constexpr size_t kBytes = 32;
+
+    LINE_END_SCANNER_TARGET static Mask Stops(const char* bytes) { return StopBits(bytes); }
 
     LINE_END_SCANNER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
         return {Equal(bytes, _mm256_set1_epi8('\n')), Equal(bytes, _mm256_set1_epi8('\r')),
@@ -48,9 +77,10 @@ struct Avx2Chunk {
 
     LINE_END_SCANNER_TARGET static void Copy(char* to, const char* from) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), Load(from));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), Load(from + 32));
     }
 };
+
+#endif
 
 LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanAvx2(const char* input,
                                                     size_t size,
