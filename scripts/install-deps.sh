@@ -11,7 +11,6 @@ packages=(
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-wine
     locales time python3
     clang-14 libclang-rt-14-dev
-    gcc-multilib g++-multilib qemu-user
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -28,6 +27,30 @@ ensure_japanese_locale() {
     $sudo locale-gen >/dev/null
 }
 
+# qemu-i386 runs the 32-bit test programs where the machine runs no 32-bit code. Debian 12's
+# qemu 7.2 cannot run 32-bit Wine (kernel32.dll fails to load); the backported qemu 10 can.
+ensure_qemu() {
+    local version
+    version=$(qemu-i386 --version 2>/dev/null | sed -n 's/^qemu-i386 version \([0-9]*\)\..*/\1/p' ||
+        true)
+    [ -n "$version" ] && [ "$version" -ge 10 ] && return 0
+    export DEBIAN_FRONTEND=noninteractive
+    . /etc/os-release
+    if [ "${VERSION_CODENAME:-}" = bookworm ]; then
+        local sources=/etc/apt/sources.list.d/bookworm-backports.sources
+        if [ ! -f "$sources" ] && ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d; then
+            printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' \
+                'Suites: bookworm-backports' 'Components: main' \
+                'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' | $sudo tee "$sources" >/dev/null
+        fi
+        $sudo apt-get update -qq
+        $sudo apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user \
+            >/dev/null
+    else
+        $sudo apt-get install -y -qq --no-install-recommends qemu-user >/dev/null
+    fi
+}
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -36,6 +59,7 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then
     ensure_japanese_locale
+    ensure_qemu
     exit 0
 fi
 
@@ -46,3 +70,4 @@ export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 ensure_japanese_locale
+ensure_qemu

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: natively (plain, then under AddressSanitizer and
-# UBSan, then a short fuzzing run), as 32-bit x86 programs under qemu, the 32-bit Windows
-# product with a check of its resources, and the Windows tests under Wine.
+# UBSan, then a short fuzzing run), and the Windows tests under Wine, built both as 64-bit
+# programs and as the 32-bit product, whose resources are checked too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -20,18 +20,15 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j"$jobs"
 ctest --preset fuzz
 
-# The join has code that only a 32-bit build takes, as the shipped program is one.
-cmake --preset linux32
-cmake --build --preset linux32 -j"$jobs"
-ctest --preset linux32 -j"$jobs"
-
-cmake --preset win32
-cmake --build --preset win32 -j"$jobs"
-ctest --preset win32
-
-# This machine kind cannot execute 32-bit x86 code, so the Windows tests are built as 64-bit
-# programs from the same sources and run under 64-bit Wine.
+# The 64-bit build of the Windows tests under 64-bit Wine, at native speed.
 cmake --preset win64
 cmake --build --preset win64 -j"$jobs"
 bash scripts/wine-setup.sh
 ctest --preset win64
+
+# The 32-bit product and its tests under 32-bit Wine. Machines of this project's kind run no
+# 32-bit x86 code, so there qemu-i386 runs it, registered for these steps only.
+cmake --preset win32
+cmake --build --preset win32 -j"$jobs"
+STRANDEL_WINE_BITS=32 bash scripts/with-i386-emulation.sh \
+    bash -c 'bash scripts/wine-setup.sh && ctest --preset win32'

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes a fresh Wine prefix for the Windows tests: Japanese locale (ANSI code page 932), the
 # dialog fonts mapped to the IPA fonts, and a virtual desktop so that windows close at once.
-# Usage: wine-setup.sh [PREFIX]   (default build/wineprefix)
+# Usage: wine-setup.sh [PREFIX]   (default build/wineprefix, or build/wineprefix32 for
+# STRANDEL_WINE_BITS=32)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-export STRANDEL_WINEPREFIX=${1:-${STRANDEL_WINEPREFIX:-$top/build/wineprefix}}
+[ $# -gt 0 ] && export STRANDEL_WINEPREFIX=$1
 source "$top/scripts/wine-env.sh"
 prefix=$WINEPREFIX
 
