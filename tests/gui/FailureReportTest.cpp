@@ -93,7 +93,7 @@ TEST(FailureReportTest, AHandlerFailureIsShownOverTheMainWindowWhichStaysUsable)
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[0].text, "Disk full while accessing C:\\out\\dataJ.txt.");
     EXPECT_EQ(boxes.seen[0].icon, SystemIconFor(MB_ICONSTOP));
-    EXPECT_EQ(boxes.seen[0].caption, AfxGetApp()->m_appName);
+    EXPECT_EQ(boxes.seen[0].caption, AfxGetApp()->m_pszAppName);
     EXPECT_EQ(boxes.seen[0].owner, window);
     EXPECT_EQ(boxes.seen[1].text, boxes.seen[0].text);
 }

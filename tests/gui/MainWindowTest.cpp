@@ -28,7 +28,7 @@ class MainWindowTest : public testing::Test {
         return result;
     }
 
-    const std::string& AppName() { return AfxGetApp()->m_appName; }
+    const std::string& AppName() { return AfxGetApp()->m_pszAppName; }
 
     TempFolder m_folder;
     BoxAnswerer m_boxes;

@@ -45,11 +45,11 @@ TEST(StartupTest, RunsTheMainWindowOnceAndEndsWithoutAMessageLoopOrAnyTrace) {
     EXPECT_NE(mainWindow, nullptr);
     EXPECT_FALSE(::IsWindow(mainWindow));
     EXPECT_EQ(AfxGetMainHwnd(), nullptr);
-    EXPECT_EQ(g_app.m_registryKey,
+    EXPECT_EQ(g_app.m_pszRegistryKey,
               "アプリケーション ウィザードで生成されたローカル アプリケーション");
-    EXPECT_EQ(g_app.m_profileName, g_app.m_appName);
+    EXPECT_EQ(g_app.m_pszProfileName, g_app.m_pszAppName);
     HKEY key;
-    EXPECT_NE(::RegOpenKeyExA(HKEY_CURRENT_USER, ("Software\\" + g_app.m_registryKey).c_str(), 0,
+    EXPECT_NE(::RegOpenKeyExA(HKEY_CURRENT_USER, ("Software\\" + g_app.m_pszRegistryKey).c_str(), 0,
                               KEY_READ, &key),
               ERROR_SUCCESS);
     EXPECT_TRUE(FolderIsEmpty(folder.Path()));
@@ -59,9 +59,9 @@ TEST(StartupTest, TheApplicationIsNamedAfterItsExecutable) {
     const std::string modulePath = ModuleFileName(::GetModuleHandleA(nullptr));
     const size_t nameAt = modulePath.find_last_of('\\') + 1;
     const size_t dotAt = modulePath.find_last_of('.');
-    EXPECT_EQ(g_app.m_exeName, modulePath.substr(nameAt, dotAt - nameAt));
-    EXPECT_EQ(g_app.m_appName, g_app.m_exeName);
-    EXPECT_EQ(g_app.m_helpFilePath, modulePath.substr(0, dotAt) + ".HLP");
+    EXPECT_EQ(g_app.m_pszExeName, modulePath.substr(nameAt, dotAt - nameAt));
+    EXPECT_EQ(g_app.m_pszAppName, g_app.m_pszExeName);
+    EXPECT_EQ(g_app.m_pszHelpFilePath, modulePath.substr(0, dotAt) + ".HLP");
 }
 
 TEST(StartupTest, NamesComeFromTheFileNameWithoutItsExtension) {
@@ -139,7 +139,7 @@ TEST(HelpTest, F1AsksForTheHelpOfTheActiveDialogAndReportsThatItFailed) {
     for (const SeenBox& box : boxes.seen) {
         EXPECT_EQ(box.text, "Failed to launch help.");
         EXPECT_EQ(box.icon, SystemIconFor(MB_ICONEXCLAMATION));
-        EXPECT_EQ(box.caption, app.m_appName);
+        EXPECT_EQ(box.caption, app.m_pszAppName);
     }
     // Each box belongs to the dialog in which F1 was pressed.
     EXPECT_EQ(boxes.seen[0].owner, window);

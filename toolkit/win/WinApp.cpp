@@ -7,7 +7,7 @@
 namespace {
 
 // The string that names the application when the string table has it.
-constexpr UINT kAppTitleStringId = 0xE000;
+constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
 constexpr DWORD kHelpContextBase = 0x20000;
 
 CWinApp* s_app = nullptr;
@@ -42,20 +42,20 @@ bool CWinApp::InitNames(HINSTANCE instance) {
     if (modulePath.empty())
         return false;
     const ModuleNames names = NamesFromModulePath(modulePath);
-    m_exeName = names.exeName;
-    m_helpFilePath = names.helpFilePath;
-    m_profileName = names.profileName;
-    m_appName = m_givenAppName;
-    if (m_appName.empty())
-        m_appName = LoadResourceString(instance, kAppTitleStringId);
-    if (m_appName.empty())
-        m_appName = m_exeName;
+    m_pszExeName = names.exeName;
+    m_pszHelpFilePath = names.helpFilePath;
+    m_pszProfileName = names.profileName;
+    m_pszAppName = m_givenAppName;
+    if (m_pszAppName.empty())
+        m_pszAppName = LoadResourceString(instance, AFX_IDS_APP_TITLE);
+    if (m_pszAppName.empty())
+        m_pszAppName = m_pszExeName;
     return true;
 }
 
 void CWinApp::SetRegistryKey(const char* key) {
-    m_registryKey = key;
-    m_profileName = m_appName;
+    m_pszRegistryKey = key;
+    m_pszProfileName = m_pszAppName;
 }
 
 // The help context is the active dialog's, so F1 in the About box asks for the About topic.
@@ -69,7 +69,7 @@ void CWinApp::OnHelp() {
 }
 
 bool CWinApp::WinHelp(DWORD context) {
-    return ::WinHelpA(AfxGetMainHwnd(), m_helpFilePath.c_str(), HELP_CONTEXT, context) != FALSE;
+    return ::WinHelpA(AfxGetMainHwnd(), m_pszHelpFilePath.c_str(), HELP_CONTEXT, context) != FALSE;
 }
 
 CWinApp* AfxGetApp() {
@@ -89,7 +89,7 @@ HWND AfxGetMainHwnd() {
 // The box belongs to the window the user is working in: the main window, or the dialog that is
 // open over it.
 int AfxMessageBox(const char* text, UINT style) {
-    const char* caption = s_app != nullptr ? s_app->m_appName.c_str() : nullptr;
+    const char* caption = s_app != nullptr ? s_app->m_pszAppName.c_str() : nullptr;
     HWND owner = AfxGetMainHwnd();
     if (owner != nullptr)
         owner = ::GetLastActivePopup(owner);

@@ -33,11 +33,13 @@ class CWinApp {
     void OnHelp();
 
     HINSTANCE m_hInstance = nullptr;
-    std::string m_exeName;
-    std::string m_appName;
-    std::string m_helpFilePath;
-    std::string m_profileName;
-    std::string m_registryKey;
+    // The application's names, under the names they have in every such application; each
+    // holds its own text.
+    std::string m_pszExeName;
+    std::string m_pszAppName;
+    std::string m_pszHelpFilePath;
+    std::string m_pszProfileName;
+    std::string m_pszRegistryKey;
     CWnd* m_pMainWnd = nullptr;
 
   private:
