@@ -1,6 +1,5 @@
 #include "cli/Terminal.h"
 
-#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -42,8 +41,10 @@ void WriteError(const std::string& text) {
     Write(stderr, text);
 }
 
+// _isatty also holds for the NUL device, so ask whether input is a console.
 bool InputIsInteractive() {
-    return _isatty(_fileno(stdin)) != 0;
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
 }
 
 bool ReadAnswer(std::string& answer) {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kUsage[] = "usage: strandel-join [-y|--yes] [-n|--no] COUNT FILE\n";
 constexpr char kVersion[] = "1.0.0.1\n";
+constexpr char kOutputKept[] = "The output file exists and was left as it is (-y replaces it).\n";
 
 enum ExitStatus { exitJoined = 0, exitNotJoined = 1, exitUsage = 2, exitFailed = 3 };
 
@@ -28,15 +29,18 @@ class TerminalView : public JoinView {
 
     // Without a terminal to ask on and without -y, the answer is No.
     bool ConfirmOverwrite(const char* question) override {
-        if (m_answer != Answer::ask)
-            return m_answer == Answer::yes;
-        if (!terminal::InputIsInteractive())
-            return false;
-        terminal::WriteError(std::string(question) + " [y/N] ");
-        std::string reply;
-        if (!terminal::ReadAnswer(reply))
-            return false;
-        return reply == "y" || reply == "Y" || reply == "yes" || reply == "Yes";
+        if (m_answer == Answer::yes)
+            return true;
+        if (m_answer == Answer::ask && terminal::InputIsInteractive()) {
+            terminal::WriteError(std::string(question) + " [y/N] ");
+            std::string reply;
+            if (!terminal::ReadAnswer(reply))
+                return false;
+            return reply == "y" || reply == "Y" || reply == "yes" || reply == "Yes";
+        }
+        // Nobody was asked, so say why nothing was written.
+        terminal::WriteError(kOutputKept);
+        return false;
     }
 
     void ReportCleanupFailure(const CException& error) override {

@@ -46,8 +46,10 @@ printf 'x\n' >list.txt
 run 2 list.txt
 expect "no terminal, no flag: answer No" "$status" 1
 expect "output kept after No" "$(bytes listJ.txt)" "$(bytes x)"
+expect "why nothing was written" "$err" "The output file exists and was left as it is (-y replaces it)."
 run -n 2 list.txt
 expect "-n declines" "$status" 1
+expect "-n says why" "$err" "The output file exists and was left as it is (-y replaces it)."
 run --yes -- -2 list.txt
 expect "-y overwrites" "$status" 0
 expect "negative count joins all" "$(cat listJ.txt)" "x,"
