@@ -26,8 +26,10 @@ cmake --build --preset win64 -j"$jobs"
 bash scripts/wine-setup.sh
 ctest --preset win64
 
-# The 32-bit product and its tests under 32-bit Wine. Machines of this project's kind run no
-# 32-bit x86 code, so there qemu-i386 runs it, registered for these steps only.
+# The 32-bit product and its tests under 32-bit Wine. Where the machine runs no 32-bit x86 code,
+# qemu-i386 runs it, registered for these steps only; the check first proves that this works
+# from a brand-new machine's state, whatever the state of this one.
+bash tests/i386-emulation-check.sh
 cmake --preset win32
 cmake --build --preset win32 -j"$jobs"
 STRANDEL_WINE_BITS=32 bash scripts/with-i386-emulation.sh \
