@@ -3,27 +3,22 @@
 # Without a display it takes a picture of the window into build/run-window.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-top=$(pwd)
 jobs=$(nproc)
+window_targets=(Strandel strandel-join strandel-window-watch)
 
 bash scripts/install-deps.sh
-cmake --preset native >/dev/null
-cmake --build --preset native -j"$jobs" --target strandel-join
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j"$jobs" --target Strandel strandel-join
+cmake --build --preset win32 -j"$jobs" --target "${window_targets[@]}"
 echo "built build/win32/bin/Strandel.exe"
 
-# Where no 32-bit x86 code runs (Wine's 32-bit loader fails to start), qemu runs it for the
-# time the window is open; that needs root. Failing that, the 64-bit build of the same program
-# is started instead.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    STRANDEL_WINE_BITS=32 exec bash scripts/start-window.sh "$top/build/win32/bin/Strandel.exe"
-elif [ -w /proc/sys/fs/binfmt_misc/register ] && command -v qemu-i386 >/dev/null; then
-    echo "this machine runs no 32-bit code: Strandel.exe runs under qemu-i386"
-    STRANDEL_WINE_BITS=32 exec bash scripts/with-i386-emulation.sh \
-        bash scripts/start-window.sh "$top/build/win32/bin/Strandel.exe"
+# Where the machine runs no 32-bit x86 code, qemu-i386 runs it for as long as the window is open.
+if bash scripts/with-i386-emulation.sh --possible; then
+    STRANDEL_WINE_BITS=32 exec bash scripts/with-i386-emulation.sh bash scripts/start-window.sh \
+        build/win32/bin/Strandel.exe build/win32/bin/strandel-window-watch.exe
 fi
+echo "Strandel.exe cannot run here (the reason is above): starting the 64-bit build of the" \
+    "same program instead" >&2
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j"$jobs" --target Strandel
-echo "this machine runs no 32-bit code: starting the 64-bit build of the same program"
-exec bash scripts/start-window.sh "$top/build/win64/bin/Strandel.exe"
+cmake --build --preset win64 -j"$jobs" --target "${window_targets[@]}"
+exec bash scripts/start-window.sh build/win64/bin/Strandel.exe \
+    build/win64/bin/strandel-window-watch.exe

@@ -1,46 +1,35 @@
 #!/usr/bin/env bash
-# Takes pictures of Strandel's main window and About box under Xvfb and Wine, into docs/.
-#   screenshots.sh [BUILD_BIN_FOLDER]
-# They are taken on a copy of the prepared Wine prefix (tests/support/wine-session.sh).
+# Takes the pictures of Strandel's main window and About box in docs/ from the 32-bit product,
+# under Xvfb and 32-bit Wine (through qemu-i386 where the machine runs no 32-bit code).
+#   screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The 64-bit build by default: the tests' Wine is 64-bit (scripts/wine-env.sh).
-bin=${1:-build/win64/bin}
-exe=$(realpath "$bin/Strandel.exe")
-watch=$(realpath "$bin/strandel-window-watch.exe")
-mkdir -p docs
+export STRANDEL_WINE_BITS=32
+if [ -z "${STRANDEL_SCREENSHOTS_RUNNING:-}" ]; then
+    cmake --preset win32 >/dev/null
+    cmake --build --preset win32 -j"$(nproc)" --target Strandel strandel-window-watch
+    STRANDEL_SCREENSHOTS_RUNNING=1 exec bash scripts/with-i386-emulation.sh bash "$0"
+fi
 
-source tests/support/wine-session.sh
-work=$session
-
-(cd "$work" && "$WINE" "$exe") &
-"$WINE" "$watch" >"$work/watch.log" 2>/dev/null &
-end=$((SECONDS + 600))
-until grep -aq '^rect ' "$work/watch.log" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || { echo "the main window did not appear" >&2; exit 1; }
-    sleep 0.5
-done
-read -r _ left top right bottom < <(grep -a '^rect ' "$work/watch.log")
-sleep 3
-margin=8
-import -window root -crop "$((right - left + 2 * margin))x$((bottom - top + 2 * margin))+$((left - margin))+$((top - margin))" \
-    +repage docs/main-window.png
+bin=$(pwd)/build/win32/bin
+source scripts/wine-session.sh
+# Drawn on a virtual display even where there is a real one, so the pictures are the same.
+start_wine_session
+(cd "$session" && "$WINE" "$bin/Strandel.exe") &
+start_window_watch "$bin/strandel-window-watch.exe"
+wait_for "$session/watch.log" 600 -q '^rect ' || { echo "the main window did not appear" >&2; exit 1; }
+read -r left top right bottom <<<"$(window_rect rect)"
+take_screenshot docs/main-window.png "$left" "$top" "$right" "$bottom"
 
 # The About entry is the last item of the system menu: Alt+Space opens the menu, Up wraps to it.
 xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2))
 xdotool key alt+space
-sleep 2
+wait_until_screen_still
 xdotool key Up Return
-end=$((SECONDS + 60))
-until grep -aq '^boxrect ' "$work/watch.log" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || { echo "the About box did not appear" >&2; exit 1; }
-    sleep 0.5
-done
-read -r _ left top right bottom < <(grep -a '^boxrect ' "$work/watch.log" | tail -1)
-sleep 3
-import -window root -crop "$((right - left + 2 * margin))x$((bottom - top + 2 * margin))+$((left - margin))+$((top - margin))" \
-    +repage docs/about-box.png
+wait_for "$session/watch.log" 60 -q '^boxrect ' || { echo "the About box did not appear" >&2; exit 1; }
+take_screenshot docs/about-box.png $(window_rect boxrect)
 xdotool key Escape
-sleep 2
+wait_until_screen_still
 xdotool key Escape
+wait_for "$session/watch.log" 60 -qx gone || { echo "the main window did not close" >&2; exit 1; }
 echo "wrote docs/main-window.png and docs/about-box.png"

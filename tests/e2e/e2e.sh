@@ -2,14 +2,15 @@
 # Drives the built Strandel.exe from outside, as a user would: a real drag and drop from X11, keys
 # from xdotool, the window watched by a second Windows process.
 #   e2e.sh STRANDEL_EXE WATCH_EXE XDND_DROP
-# It runs on a copy of the prepared Wine prefix (tests/support/wine-session.sh).
+# It runs in a Wine session of its own (scripts/wine-session.sh).
 set -euo pipefail
 exe=$(realpath "$1")
 watch=$(realpath "$2")
 drop=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-source "$here/../support/wine-session.sh"
+source "$here/../../scripts/wine-session.sh"
+start_wine_session
 work=$session
 
 fail() {
@@ -27,11 +28,8 @@ fi
 cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 # Waits until the watcher has printed LINE, for at most SECONDS.
 wait_line() {
-    local line=$1 seconds=$2 end=$((SECONDS + $2))
-    until grep -aqxF -- "$line" "$work/watch.log" 2>/dev/null; do
-        [ $SECONDS -lt $end ] || fail "no line '$(printf '%s' "$line" | iconv -f CP932 -t UTF-8)' within ${seconds}s"
-        sleep 0.3
-    done
+    wait_for "$work/watch.log" "$2" -qxF -- "$1" ||
+        fail "no line '$(printf '%s' "$1" | iconv -f CP932 -t UTF-8)' within ${2}s"
 }
 # Waits until FILE holds exactly BYTES.
 wait_bytes() {
@@ -53,15 +51,10 @@ joined=$'a,b\r\nc,d\r\n'
 started=$SECONDS
 (cd "$work/app dir" && "$WINE" "Renamed Tool.exe") &
 app_pid=$!
-"$WINE" "$watch" >"$work/watch.log" 2>/dev/null &
-
-end=$((SECONDS + 600))
-until grep -aq '^rect ' "$work/watch.log" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the main window did not appear"
-    sleep 0.5
-done
+start_window_watch "$watch"
+wait_for "$work/watch.log" 600 -q '^rect ' || fail "the main window did not appear"
 echo "window up after $((SECONDS - started)) s"
-read -r _ left top right bottom < <(grep -a '^rect ' "$work/watch.log")
+read -r left top right bottom <<<"$(window_rect rect)"
 wait_line "status $(cp932 'テキストファイルをここへドラッグする')" 60
 
 "$drop" $(((left + right) / 2)) $(((top + bottom) / 2)) "$input" || fail "the drop did not go through"

@@ -5,7 +5,8 @@
 set -euo pipefail
 exe=$(realpath "$1")
 shift
-source "$(dirname "$0")/../support/wine-session.sh"
+source "$(dirname "$0")/../../scripts/wine-session.sh"
+start_wine_session
 
 printf 'line %d\n' $(seq 1 20000) >"$session/full.txt"
 ln -s /dev/full "$session/fullJ.txt"

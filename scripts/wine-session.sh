@@ -1,0 +1,92 @@
+# Sourced by everything that runs Strandel's windows under Wine (the run command, the screenshots,
+# the window tests, the end-to-end tests): one Wine session of the script's own. It works on a
+# copy of the prepared prefix (scripts/wine-setup.sh, made first when missing), on an Xvfb display
+# of its own, and ends exactly what it started when the script exits.
+#
+#   source scripts/wine-session.sh
+#   start_wine_session [--use-display]   --use-display: the user's display when there is one
+#   start_window_watch WATCH_EXE          the window watcher's lines go to $session/watch.log
+#   wait_for FILE SECONDS GREP_ARGUMENTS  until grep finds them in FILE; 1 after SECONDS
+#   window_rect LINE_PREFIX               "LEFT TOP RIGHT BOTTOM" of the watcher's last such line
+#   wait_until_screen_still               until nothing is being drawn; 1 after 30 s
+#   take_screenshot FILE [LEFT TOP RIGHT BOTTOM]   once the screen has stopped changing
+#
+# Sets $session (a scratch folder, removed at the end), $WINE and the Wine environment.
+
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-env.sh"
+
+session=
+session_xvfb=
+
+end_wine_session() {
+    # Only this session's prefix: the server ends every Wine process that the session started.
+    [ -n "$session" ] && [ -d "$session/prefix" ] && "$WINESERVER" -k 2>/dev/null
+    if [ -n "$session_xvfb" ]; then
+        kill "$session_xvfb" 2>/dev/null
+        wait "$session_xvfb" 2>/dev/null
+    fi
+    [ -n "$session" ] && rm -rf "$session"
+    return 0
+}
+
+start_wine_session() {
+    [ -f "$WINEPREFIX/.strandel-ready" ] || bash "$strandel_root/scripts/wine-setup.sh"
+    session=$(mktemp -d /tmp/strandel-session.XXXXXX)
+    trap end_wine_session EXIT
+    cp -a "$WINEPREFIX" "$session/prefix"
+    export WINEPREFIX=$session/prefix
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+
+    if [ "${1:-}" = --use-display ] && [ -n "${DISPLAY:-}" ]; then
+        return 0
+    fi
+    # Xvfb picks a free display and writes its number once it takes connections.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$session/display" >/dev/null 2>&1 &
+    session_xvfb=$!
+    if ! wait_for "$session/display" 30 -q '^[0-9]'; then
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=:$(head -n 1 "$session/display")
+}
+
+start_window_watch() {
+    "$WINE" "$1" >"$session/watch.log" 2>/dev/null &
+}
+
+wait_for() {
+    local file=$1 seconds=$2
+    shift 2
+    local end=$((SECONDS + seconds))
+    until grep -a "$@" "$file" >/dev/null 2>&1; do
+        [ $SECONDS -lt "$end" ] || return 1
+        sleep 0.2
+    done
+}
+
+window_rect() {
+    grep -a "^$1 " "$session/watch.log" | tail -n 1 | cut -d ' ' -f 2-5
+}
+
+# Two pictures of the whole screen in a row that are the same: nothing is being drawn any more.
+# The last one is left in $session/screen.png.
+wait_until_screen_still() {
+    local end=$((SECONDS + 30))
+    import -window root "$session/screen.png"
+    while [ $SECONDS -lt $end ]; do
+        sleep 0.5
+        import -window root "$session/screen-next.png"
+        cmp -s "$session/screen.png" "$session/screen-next.png" && return 0
+        mv "$session/screen-next.png" "$session/screen.png"
+    done
+    return 1
+}
+
+take_screenshot() {
+    local file=$1 crop=() margin=8
+    if [ $# -eq 5 ]; then
+        crop=(-crop "$(($4 - $2 + 2 * margin))x$(($5 - $3 + 2 * margin))+$(($2 - margin))+$(($3 - margin))" +repage)
+    fi
+    wait_until_screen_still || echo "the screen kept changing; taking it as it is" >&2
+    convert "$session/screen.png" "${crop[@]}" "$file"
+}
