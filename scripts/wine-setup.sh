@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes a fresh Wine prefix for the Windows tests: Japanese locale (ANSI code page 932), the
-# dialog fonts mapped to the IPA fonts, and a virtual desktop so that windows close at once.
+# dialog fonts mapped to the IPA fonts, Wine's own fonts (Marlett draws the caption buttons;
+# Debian's Wine looks for them in the wrong folder), and a virtual desktop so that windows close
+# at once.
 # Usage: wine-setup.sh [PREFIX]   (default build/wineprefix, or build/wineprefix32 for
 # STRANDEL_WINE_BITS=32)
 set -euo pipefail
@@ -23,6 +25,7 @@ printf '%s\r\n' \
     '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
     '"ＭＳ Ｐ明朝"="IPAPMincho"' '"ＭＳ 明朝"="IPAMincho"' \
     '"ＭＳ Ｐゴシック"="IPAPGothic"' '"ＭＳ ゴシック"="IPAGothic"' '"MS UI Gothic"="IPAPGothic"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts]' '"Path"="Z:\\usr\\share\\wine\\fonts"' '' \
     '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
     '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' |
     { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$reg"
