@@ -11,36 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../support/wine-session.sh"
 work=$session
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- watcher log (code page 932 shown as UTF-8)" >&2
-    iconv -f CP932 -t UTF-8 "$work/watch.log" >&2 || cat "$work/watch.log" >&2
-    exit 1
-}
-
-if [ ! -x "$drop" ]; then
-    cc -std=c11 -D_POSIX_C_SOURCE=200809L -o "$work/xdnd-drop" "$here/xdnd-drop.c" -lX11
-    drop=$work/xdnd-drop
-fi
-
-cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
-# Waits until the watcher has printed LINE, for at most SECONDS.
-wait_line() {
-    local line=$1 seconds=$2 end=$((SECONDS + $2))
-    until grep -aqxF -- "$line" "$work/watch.log" 2>/dev/null; do
-        [ $SECONDS -lt $end ] || fail "no line '$(printf '%s' "$line" | iconv -f CP932 -t UTF-8)' within ${seconds}s"
-        sleep 0.3
-    done
-}
-# Waits until FILE holds exactly BYTES.
-wait_bytes() {
-    local file=$1 bytes=$2 end=$((SECONDS + 120))
-    until [ -f "$file" ] && [ "$(od -An -c "$file")" = "$(printf '%s' "$bytes" | od -An -c)" ]; do
-        [ $SECONDS -lt $end ] || fail "$file does not hold the expected bytes"
-        sleep 0.3
-    done
-}
+source "$here/window-driver.sh"
+use_drop_tool "$drop"
 
 # A renamed copy in a folder with a blank: message boxes take the name of the running file.
 mkdir -p "$work/app dir" "$work/data dir"
@@ -50,22 +22,8 @@ output="$work/data dir/my data%1J.txt"
 printf 'a\r\nb\nc\nd\n' >"$input"
 joined=$'a,b\r\nc,d\r\n'
 
-started=$SECONDS
-(cd "$work/app dir" && "$WINE" "Renamed Tool.exe") &
-app_pid=$!
-"$WINE" "$watch" >"$work/watch.log" 2>/dev/null &
-
-end=$((SECONDS + 600))
-until grep -aq '^rect ' "$work/watch.log" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the main window did not appear"
-    sleep 0.5
-done
-echo "window up after $((SECONDS - started)) s"
-read -r _ left top right bottom < <(grep -a '^rect ' "$work/watch.log")
-wait_line "status $(cp932 'テキストファイルをここへドラッグする')" 60
-
-"$drop" $(((left + right) / 2)) $(((top + bottom) / 2)) "$input" || fail "the drop did not go through"
-wait_line "status $(cp932 'ファイルがドロップされました。')" 60
+start_watched "$work/app dir" "Renamed Tool.exe" "$watch"
+drop_on_window "$input"
 
 # The focus starts on OK: Tab reaches the count field.
 xdotool key Tab
