@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/ByteStreams.h"
-#include "core/LineEndScanner.h"
+#include "core/SpanJoiner.h"
 
 // Turns input bytes into joined output as they arrive, block by block, so that a join
 // needs the same memory whatever the size of the input or the length of its lines.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LineEndScanner.h"
+#include "core/SpanJoiner.h"
 #include "core/LineJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/LineEndScanner.h"
+#include "core/SpanJoiner.h"
 #include "core/LineJoiner.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/MemoryStreams.h"

@@ -1,4 +1,4 @@
-#include "core/LineEndScannerVariants.h"
+#include "core/SpanJoinerVariants.h"
 
 #if STRANDEL_X86_LINE_END_SCANNERS
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #define LINE_END_SCANNER_TARGET __attribute__((target("sse2")))
-#include "core/LineEndScannerBody.h"
+#include "core/SpanJoinerBody.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LineEndScanner.h"
+#include "core/SpanJoiner.h"
 
 // The same join built for each instruction set; only the ones the processor has may run.
 extern const LineEndScanner kPortableLineEndScanner;

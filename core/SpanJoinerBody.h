@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/LineEndScanner.h"
+#include "core/SpanJoiner.h"
 
 #ifndef LINE_END_SCANNER_TARGET
 #error "LINE_END_SCANNER_TARGET must name the scanner's instruction set"

@@ -1,4 +1,4 @@
-#include "core/LineEndScannerVariants.h"
+#include "core/SpanJoinerVariants.h"
 
 #if STRANDEL_X86_LINE_END_SCANNERS
 
@@ -8,7 +8,7 @@
 
 // Only these functions use AVX2, so the program still starts on processors without it.
 #define LINE_END_SCANNER_TARGET __attribute__((target("avx2")))
-#include "core/LineEndScannerBody.h"
+#include "core/SpanJoinerBody.h"
 
 namespace {
 

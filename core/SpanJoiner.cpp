@@ -1,6 +1,6 @@
-#include "core/LineEndScanner.h"
+#include "core/SpanJoiner.h"
 
-#include "core/LineEndScannerVariants.h"
+#include "core/SpanJoinerVariants.h"
 
 std::vector<const LineEndScanner*> AvailableLineEndScanners() {
     std::vector<const LineEndScanner*> scanners;

@@ -1,10 +1,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/LineEndScannerVariants.h"
+#include "core/SpanJoinerVariants.h"
 
 #define LINE_END_SCANNER_TARGET
-#include "core/LineEndScannerBody.h"
+#include "core/SpanJoinerBody.h"
 
 namespace {
 
