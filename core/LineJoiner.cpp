@@ -4,15 +4,14 @@ namespace {
 
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr char kSeparator = ',';
 
 constexpr size_t kStagingSize = 4096;
 static_assert(kStagingSize >= kMinJoinOutputRoom, "the staging buffer must take a whole step");
 
 }  // namespace
 
-LineJoiner::LineJoiner(ByteSink& output, int32_t groupSize, const LineEndScanner& scanner)
-    : m_output(output), m_groupSize(groupSize), m_scanner(scanner) {}
+LineJoiner::LineJoiner(ByteSink& output, int32_t groupSize, const SpanJoinVariant& variant)
+    : m_output(output), m_groupRule(groupSize), m_variant(variant) {}
 
 bool LineJoiner::Feed(const char* data, size_t size) {
     if (m_textEnded)
@@ -70,8 +69,8 @@ bool LineJoiner::JoinSpan(const char* data, size_t size, size_t& consumed) {
     if (!direct && !m_staging)
         m_staging.reset(new char[kStagingSize]);
     char* const target = direct ? m_output.FreeSpace() : m_staging.get();
-    const JoinSpanResult result = m_scanner.joinSpan(
-        data, size, target, direct ? m_output.FreeSize() : kStagingSize, m_groupSize, m_progress);
+    const JoinSpanResult result = m_variant.joinSpan(
+        data, size, target, direct ? m_output.FreeSize() : kStagingSize, m_groupRule, m_progress);
     if (direct)
         m_output.Commit(result.written);
     else
@@ -82,27 +81,18 @@ bool LineJoiner::JoinSpan(const char* data, size_t size, size_t& consumed) {
 
 void LineJoiner::EndLine() {
     m_progress.lineStarted = false;
-    // A group size of 0 or less never completes a group: every line gets its separator.
-    if (m_groupSize <= 0) {
-        m_output.Put(kSeparator);
-        return;
-    }
-    if (m_progress.linesInGroup == m_groupSize - 1) {
-        m_output.Write("\r\n", 2);
-        m_progress.linesInGroup = 0;
-    } else {
-        m_output.Put(kSeparator);
-        ++m_progress.linesInGroup;
-    }
+    char lineEnd[2];
+    const char* const end = m_groupRule.EndLine(lineEnd, m_progress.linesInGroup);
+    m_output.Write(lineEnd, end - lineEnd);
 }
 
 void JoinLines(ByteSource& input,
                ByteSink& output,
                int32_t groupSize,
                size_t blockSize,
-               const LineEndScanner& scanner) {
+               const SpanJoinVariant& variant) {
     std::unique_ptr<char[]> block(new char[blockSize]);
-    LineJoiner joiner(output, groupSize, scanner);
+    LineJoiner joiner(output, groupSize, variant);
     for (;;) {
         const size_t size = input.Read(block.get(), blockSize);
         if (size == 0 || !joiner.Feed(block.get(), size))

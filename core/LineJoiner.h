@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/ByteStreams.h"
+#include "core/GroupRule.h"
 #include "core/SpanJoiner.h"
 
 // Turns input bytes into joined output as they arrive, block by block, so that a join
@@ -13,7 +14,7 @@ class LineJoiner {
   public:
     LineJoiner(ByteSink& output,
                int32_t groupSize,
-               const LineEndScanner& scanner = FastestLineEndScanner());
+               const SpanJoinVariant& variant = FastestSpanJoinVariant());
 
     // Takes the next bytes of the input. Returns false once the end-of-text byte has been
     // seen; nothing after it is taken.
@@ -28,8 +29,8 @@ class LineJoiner {
     void EndLine();
 
     ByteSink& m_output;
-    const int32_t m_groupSize;
-    const LineEndScanner& m_scanner;
+    const GroupRule m_groupRule;
+    const SpanJoinVariant& m_variant;
     // The group count and whether the current line has a byte yet, a held CR included.
     JoinProgress m_progress;
     // The last block ended in CR: whether it ends the line depends on the next byte.
@@ -48,4 +49,4 @@ void JoinLines(ByteSource& input,
                ByteSink& output,
                int32_t groupSize,
                size_t blockSize = kJoinBlockSize,
-               const LineEndScanner& scanner = FastestLineEndScanner());
+               const SpanJoinVariant& variant = FastestSpanJoinVariant());

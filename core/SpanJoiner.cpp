@@ -2,21 +2,21 @@
 
 #include "core/SpanJoinerVariants.h"
 
-std::vector<const LineEndScanner*> AvailableLineEndScanners() {
-    std::vector<const LineEndScanner*> scanners;
-#if STRANDEL_X86_LINE_END_SCANNERS
+std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
+    std::vector<const SpanJoinVariant*> variants;
+#if STRANDEL_X86_SPAN_JOIN_VARIANTS
     // Also checks that the operating system saves the wider registers.
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
-        scanners.push_back(&kAvx2LineEndScanner);
+        variants.push_back(&kAvx2SpanJoinVariant);
     if (__builtin_cpu_supports("sse2"))
-        scanners.push_back(&kSse2LineEndScanner);
+        variants.push_back(&kSse2SpanJoinVariant);
 #endif
-    scanners.push_back(&kPortableLineEndScanner);
-    return scanners;
+    variants.push_back(&kPortableSpanJoinVariant);
+    return variants;
 }
 
-const LineEndScanner& FastestLineEndScanner() {
-    static const LineEndScanner& fastest = *AvailableLineEndScanners().front();
+const SpanJoinVariant& FastestSpanJoinVariant() {
+    static const SpanJoinVariant& fastest = *AvailableSpanJoinVariants().front();
     return fastest;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/GroupRule.h"
+
 // What a stretch of input leaves behind for the next one.
 struct JoinProgress {
     // Lines already written into the current output line; counted only for a positive group size.
@@ -18,9 +20,9 @@ struct JoinSpanResult {
     bool textEnded;   // stopped at an end-of-text byte, which is at `consumed`
 };
 
-// Joins whole input bytes into output bytes: one implementation per instruction set, all giving
-// the same bytes.
-struct LineEndScanner {
+// The join of whole input bytes into output bytes, built once per instruction set; all variants
+// give the same bytes.
+struct SpanJoinVariant {
     const char* name;
     // Takes input from `input` until its end, an end-of-text byte or the point where the
     // output may no longer fit into `outputRoom` bytes, which must be at least
@@ -31,7 +33,7 @@ struct LineEndScanner {
                                size_t size,
                                char* output,
                                size_t outputRoom,
-                               int32_t groupSize,
+                               GroupRule groupRule,
                                JoinProgress& progress);
 };
 
@@ -39,7 +41,7 @@ struct LineEndScanner {
 // and for whole 32-byte stores past the end of what is written.
 constexpr size_t kMinJoinOutputRoom = 256;
 
-// The scanners this processor can run, fastest first; the last one runs anywhere.
-std::vector<const LineEndScanner*> AvailableLineEndScanners();
+// The variants this processor can run, fastest first; the last one runs anywhere.
+std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants();
 
-const LineEndScanner& FastestLineEndScanner();
+const SpanJoinVariant& FastestSpanJoinVariant();

@@ -1,6 +1,6 @@
-// The join of one stretch of input, shared by every scanner. Each scanner's source file defines
-// LINE_END_SCANNER_TARGET (the instruction set its functions are built for) and a chunk type,
-// includes this file once and instantiates JoinSpanWith with that type. Everything here has
+// The join of one stretch of input, shared by every variant. Each variant's source file defines
+// SPAN_JOINER_TARGET (the instruction set its functions are built for) and a chunk type,
+// includes this file once and points its variant at JoinSpanWith for that type. Everything here has
 // internal linkage, so that the linker never takes code built for one instruction set for
 // another's.
 //
@@ -17,10 +17,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/GroupRule.h"
 #include "core/SpanJoiner.h"
 
-#ifndef LINE_END_SCANNER_TARGET
-#error "LINE_END_SCANNER_TARGET must name the scanner's instruction set"
+#ifndef SPAN_JOINER_TARGET
+#error "SPAN_JOINER_TARGET must name the variant's instruction set"
 #endif
 
 namespace {
@@ -43,23 +44,22 @@ unsigned LowestBit(Mask mask) {
 template <class Chunk>
 class SpanJoiner {
   public:
-    LINE_END_SCANNER_TARGET SpanJoiner(const char* input,
-                                       char* output,
-                                       int32_t groupSize,
-                                       const JoinProgress& progress)
+    SPAN_JOINER_TARGET SpanJoiner(const char* input,
+                                  char* output,
+                                  GroupRule groupRule,
+                                  const JoinProgress& progress)
         : m_input(input),
           m_out(output),
-          m_countsGroups(groupSize > 0),
-          m_lastInGroup(groupSize > 0 ? groupSize - 1 : -1),
+          m_groupRule(groupRule),
           m_linesInGroup(progress.linesInGroup) {}
 
     // Joins the chunk of input at `offset`, read from `bytes`, of which the bytes before
     // `chunkEnd` belong to the input. Returns false at an end-of-text byte, whose offset then
     // is in `*endOfText`; the bytes before it are written.
-    LINE_END_SCANNER_TARGET __attribute__((always_inline)) bool Step(const char* bytes,
-                                                                     size_t offset,
-                                                                     size_t chunkEnd,
-                                                                     size_t* endOfText) {
+    SPAN_JOINER_TARGET __attribute__((always_inline)) bool Step(const char* bytes,
+                                                                size_t offset,
+                                                                size_t chunkEnd,
+                                                                size_t* endOfText) {
         using Mask = typename Chunk::Mask;
         Mask stops = Chunk::Stops(bytes);
         if (stops == 0) {
@@ -83,12 +83,7 @@ class SpanJoiner {
                 return false;
             }
             m_out -= (crBeforeLf >> bit) & 1;
-            // A complete group ends with CR LF, every other line with ",".
-            const bool groupDone = m_linesInGroup == m_lastInGroup;
-            m_out[0] = groupDone ? '\r' : ',';
-            m_out[1] = '\n';
-            m_out += 1 + groupDone;
-            m_linesInGroup = groupDone ? 0 : m_linesInGroup + m_countsGroups;
+            m_out = m_groupRule.EndLine(m_out, m_linesInGroup);
             unwritten = at + 1;
             m_lineStart = unwritten;
             m_sawLineEnd = true;
@@ -100,7 +95,7 @@ class SpanJoiner {
     }
 
     // Leaves a CR at the end of what was taken to the next call, since an LF may follow it.
-    LINE_END_SCANNER_TARGET size_t StopBefore(size_t offset) {
+    SPAN_JOINER_TARGET size_t StopBefore(size_t offset) {
         if (offset != 0 && m_input[offset - 1] == '\r') {
             --m_out;
             --offset;
@@ -108,10 +103,10 @@ class SpanJoiner {
         return offset;
     }
 
-    LINE_END_SCANNER_TARGET JoinSpanResult Finish(size_t consumed,
-                                                  bool textEnded,
-                                                  char* output,
-                                                  JoinProgress& progress) const {
+    SPAN_JOINER_TARGET JoinSpanResult Finish(size_t consumed,
+                                             bool textEnded,
+                                             char* output,
+                                             JoinProgress& progress) const {
         progress.linesInGroup = m_linesInGroup;
         if (m_sawLineEnd)
             progress.lineStarted = consumed > m_lineStart;
@@ -124,27 +119,26 @@ class SpanJoiner {
 
   private:
     const char* const m_input;
-    char* m_out;                   // next output byte; what lies beyond it is scratch
-    const int32_t m_countsGroups;  // 1 when lines are counted into groups, else 0
-    const int32_t m_lastInGroup;   // -1 when lines are not counted
+    char* m_out;  // next output byte; what lies beyond it is scratch
+    const GroupRule m_groupRule;
     int32_t m_linesInGroup;
     size_t m_lineStart = 0;     // input offset where the current line starts
     bool m_sawLineEnd = false;  // a line ended within this stretch of input
 };
 
 template <class Chunk>
-LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanWith(const char* input,
-                                                    size_t size,
-                                                    char* output,
-                                                    size_t outputRoom,
-                                                    int32_t groupSize,
-                                                    JoinProgress& progress) {
+SPAN_JOINER_TARGET JoinSpanResult JoinSpanWith(const char* input,
+                                               size_t size,
+                                               char* output,
+                                               size_t outputRoom,
+                                               GroupRule groupRule,
+                                               JoinProgress& progress) {
     constexpr size_t kChunkBytes = Chunk::kBytes;
     // One chunk writes at most two bytes per input byte, and its stores reach one chunk further.
     constexpr size_t kChunkOutputReach = 3 * kChunkBytes;
     static_assert(kMinJoinOutputRoom >= kChunkOutputReach, "the first chunk must always fit");
     const char* const outputLimit = output + outputRoom - kChunkOutputReach;
-    SpanJoiner<Chunk> joiner(input, output, groupSize, progress);
+    SpanJoiner<Chunk> joiner(input, output, groupRule, progress);
     size_t endOfText = 0;
 
     // Chunks read from the input itself as long as a copy from inside them stays inside it.

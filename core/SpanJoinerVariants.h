@@ -3,9 +3,9 @@
 #include "core/SpanJoiner.h"
 
 // The same join built for each instruction set; only the ones the processor has may run.
-extern const LineEndScanner kPortableLineEndScanner;
+extern const SpanJoinVariant kPortableSpanJoinVariant;
 #if defined(__x86_64__) || defined(__i386__)
-#define STRANDEL_X86_LINE_END_SCANNERS 1
-extern const LineEndScanner kSse2LineEndScanner;
-extern const LineEndScanner kAvx2LineEndScanner;
+#define STRANDEL_X86_SPAN_JOIN_VARIANTS 1
+extern const SpanJoinVariant kSse2SpanJoinVariant;
+extern const SpanJoinVariant kAvx2SpanJoinVariant;
 #endif

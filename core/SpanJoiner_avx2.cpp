@@ -1,28 +1,28 @@
 #include "core/SpanJoinerVariants.h"
 
-#if STRANDEL_X86_LINE_END_SCANNERS
+#if STRANDEL_X86_SPAN_JOIN_VARIANTS
 
 #include <immintrin.h>
 
 #include <cstdint>
 
 // Only these functions use AVX2, so the program still starts on processors without it.
-#define LINE_END_SCANNER_TARGET __attribute__((target("avx2")))
+#define SPAN_JOINER_TARGET __attribute__((target("avx2")))
 #include "core/SpanJoinerBody.h"
 
 namespace {
 
-LINE_END_SCANNER_TARGET inline __m256i Load(const char* bytes) {
+SPAN_JOINER_TARGET inline __m256i Load(const char* bytes) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
 // One bit for each byte of the 32 at `bytes` that equals `value`.
-LINE_END_SCANNER_TARGET inline uint32_t Equal(const char* bytes, __m256i value) {
+SPAN_JOINER_TARGET inline uint32_t Equal(const char* bytes, __m256i value) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(bytes), value)));
 }
 
 // One bit for each byte of the 32 at `bytes` that is LF or the end-of-text byte.
-LINE_END_SCANNER_TARGET inline uint32_t StopBits(const char* bytes) {
+SPAN_JOINER_TARGET inline uint32_t StopBits(const char* bytes) {
     // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
     const __m256i bit4 = _mm256_set1_epi8(0x10);
     const __m256i stop = _mm256_set1_epi8(0x1a);
@@ -37,15 +37,15 @@ struct Avx2Chunk {
     using Mask = uint64_t;
     static constexpr size_t kBytes = 64;
 
-    LINE_END_SCANNER_TARGET static Mask Both(uint32_t low, uint32_t high) {
+    SPAN_JOINER_TARGET static Mask Both(uint32_t low, uint32_t high) {
         return low | static_cast<Mask>(high) << 32;
     }
 
-    LINE_END_SCANNER_TARGET static Mask Stops(const char* bytes) {
+    SPAN_JOINER_TARGET static Mask Stops(const char* bytes) {
         return Both(StopBits(bytes), StopBits(bytes + 32));
     }
 
-    LINE_END_SCANNER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
+    SPAN_JOINER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
         const __m256i lineFeed = _mm256_set1_epi8('\n');
         const __m256i carriageReturn = _mm256_set1_epi8('\r');
         const __m256i endOfText = _mm256_set1_epi8(0x1a);
@@ -54,7 +54,7 @@ struct Avx2Chunk {
                 Both(Equal(bytes, endOfText), Equal(bytes + 32, endOfText))};
     }
 
-    LINE_END_SCANNER_TARGET static void Copy(char* to, const char* from) {
+    SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), Load(from));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), Load(from + 32));
     }
@@ -68,31 +68,22 @@ struct Avx2Chunk {
     using Mask = uint32_t;
     static constexpr size_t kBytes = 32;
 
-    LINE_END_SCANNER_TARGET static Mask Stops(const char* bytes) { return StopBits(bytes); }
+    SPAN_JOINER_TARGET static Mask Stops(const char* bytes) { return StopBits(bytes); }
 
-    LINE_END_SCANNER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
+    SPAN_JOINER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
         return {Equal(bytes, _mm256_set1_epi8('\n')), Equal(bytes, _mm256_set1_epi8('\r')),
                 Equal(bytes, _mm256_set1_epi8(0x1a))};
     }
 
-    LINE_END_SCANNER_TARGET static void Copy(char* to, const char* from) {
+    SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), Load(from));
     }
 };
 
 #endif
 
-LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanAvx2(const char* input,
-                                                    size_t size,
-                                                    char* output,
-                                                    size_t outputRoom,
-                                                    int32_t groupSize,
-                                                    JoinProgress& progress) {
-    return JoinSpanWith<Avx2Chunk>(input, size, output, outputRoom, groupSize, progress);
-}
-
 }  // namespace
 
-extern const LineEndScanner kAvx2LineEndScanner = {"avx2", JoinSpanAvx2};
+extern const SpanJoinVariant kAvx2SpanJoinVariant = {"avx2", JoinSpanWith<Avx2Chunk>};
 
 #endif

@@ -3,7 +3,7 @@
 
 #include "core/SpanJoinerVariants.h"
 
-#define LINE_END_SCANNER_TARGET
+#define SPAN_JOINER_TARGET
 #include "core/SpanJoinerBody.h"
 
 namespace {
@@ -54,15 +54,6 @@ struct PortableChunk {
     static void Copy(char* to, const char* from) { std::memcpy(to, from, kBytes); }
 };
 
-JoinSpanResult JoinSpanPortable(const char* input,
-                                size_t size,
-                                char* output,
-                                size_t outputRoom,
-                                int32_t groupSize,
-                                JoinProgress& progress) {
-    return JoinSpanWith<PortableChunk>(input, size, output, outputRoom, groupSize, progress);
-}
-
 }  // namespace
 
-extern const LineEndScanner kPortableLineEndScanner = {"portable", JoinSpanPortable};
+extern const SpanJoinVariant kPortableSpanJoinVariant = {"portable", JoinSpanWith<PortableChunk>};

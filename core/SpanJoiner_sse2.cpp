@@ -1,12 +1,12 @@
 #include "core/SpanJoinerVariants.h"
 
-#if STRANDEL_X86_LINE_END_SCANNERS
+#if STRANDEL_X86_SPAN_JOIN_VARIANTS
 
 #include <emmintrin.h>
 
 #include <cstdint>
 
-#define LINE_END_SCANNER_TARGET __attribute__((target("sse2")))
+#define SPAN_JOINER_TARGET __attribute__((target("sse2")))
 #include "core/SpanJoinerBody.h"
 
 namespace {
@@ -16,12 +16,12 @@ struct Sse2Chunk {
     using Mask = uint32_t;
     static constexpr size_t kBytes = 32;
 
-    LINE_END_SCANNER_TARGET static uint32_t Bits(__m128i low, __m128i high) {
+    SPAN_JOINER_TARGET static uint32_t Bits(__m128i low, __m128i high) {
         return static_cast<uint32_t>(_mm_movemask_epi8(low)) |
                static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
     }
 
-    LINE_END_SCANNER_TARGET static uint32_t Stops(const char* bytes) {
+    SPAN_JOINER_TARGET static uint32_t Stops(const char* bytes) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
         // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
@@ -31,7 +31,7 @@ struct Sse2Chunk {
                     _mm_cmpeq_epi8(_mm_or_si128(high, bit4), stop));
     }
 
-    LINE_END_SCANNER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
+    SPAN_JOINER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
         const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -42,7 +42,7 @@ struct Sse2Chunk {
                 Bits(_mm_cmpeq_epi8(low, endOfText), _mm_cmpeq_epi8(high, endOfText))};
     }
 
-    LINE_END_SCANNER_TARGET static void Copy(char* to, const char* from) {
+    SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
@@ -50,17 +50,8 @@ struct Sse2Chunk {
     }
 };
 
-LINE_END_SCANNER_TARGET JoinSpanResult JoinSpanSse2(const char* input,
-                                                    size_t size,
-                                                    char* output,
-                                                    size_t outputRoom,
-                                                    int32_t groupSize,
-                                                    JoinProgress& progress) {
-    return JoinSpanWith<Sse2Chunk>(input, size, output, outputRoom, groupSize, progress);
-}
-
 }  // namespace
 
-extern const LineEndScanner kSse2LineEndScanner = {"sse2", JoinSpanSse2};
+extern const SpanJoinVariant kSse2SpanJoinVariant = {"sse2", JoinSpanWith<Sse2Chunk>};
 
 #endif

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/SpanJoiner.h"
 #include "core/LineJoiner.h"
+#include "core/SpanJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
 
@@ -16,15 +16,16 @@ std::string Join(const std::string& input,
                  int32_t groupSize,
                  size_t blockSize = kJoinBlockSize,
                  size_t sinkBufferSize = 4096,
-                 const LineEndScanner& scanner = FastestLineEndScanner()) {
+                 const SpanJoinVariant& variant = FastestSpanJoinVariant()) {
     MemorySource source(input);
     MemorySink sink(sinkBufferSize);
-    JoinLines(source, sink, groupSize, blockSize, scanner);
+    JoinLines(source, sink, groupSize, blockSize, variant);
     return sink.Bytes();
 }
 
-// Every scanner this processor can run must give the same bytes, so each test runs them all.
-const std::vector<const LineEndScanner*> kScanners = AvailableLineEndScanners();
+// Every variant of the span join that this processor can run must give the same bytes, so each
+// test runs them all.
+const std::vector<const SpanJoinVariant*> kVariants = AvailableSpanJoinVariants();
 
 struct JoinCase {
     const char* name;
@@ -92,13 +93,13 @@ class JoinCaseTest : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinCaseTest, GivesExpectedBytesForEveryBlockSize) {
     const JoinCase& c = GetParam();
-    for (const LineEndScanner* scanner : kScanners) {
+    for (const SpanJoinVariant* variant : kVariants) {
         for (size_t blockSize :
              {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}, kJoinBlockSize}) {
             for (size_t sinkBufferSize : {size_t{1}, size_t{3}, size_t{4096}})
-                EXPECT_EQ(Join(c.input, c.groupSize, blockSize, sinkBufferSize, *scanner),
+                EXPECT_EQ(Join(c.input, c.groupSize, blockSize, sinkBufferSize, *variant),
                           c.expected)
-                    << scanner->name << ", block " << blockSize << ", sink buffer "
+                    << variant->name << ", block " << blockSize << ", sink buffer "
                     << sinkBufferSize;
         }
     }
@@ -111,19 +112,19 @@ INSTANTIATE_TEST_SUITE_P(Table, JoinCaseTest, ::testing::ValuesIn(kCases), [](co
 TEST(LineJoinerTest, LongLinesAreWrittenWhole) {
     const std::string line(300, 'x');
     const std::string longLine(3 * kJoinBlockSize + 11, 'y');
-    for (const LineEndScanner* scanner : kScanners) {
-        EXPECT_EQ(Join(line + "\n" + line + "\n", 1, 64, 4096, *scanner),
+    for (const SpanJoinVariant* variant : kVariants) {
+        EXPECT_EQ(Join(line + "\n" + line + "\n", 1, 64, 4096, *variant),
                   line + "\r\n" + line + "\r\n")
-            << scanner->name;
-        EXPECT_EQ(Join(longLine + "\r\nz", 2, kJoinBlockSize, 4096, *scanner), longLine + ",z\r\n")
-            << scanner->name;
+            << variant->name;
+        EXPECT_EQ(Join(longLine + "\r\nz", 2, kJoinBlockSize, 4096, *variant), longLine + ",z\r\n")
+            << variant->name;
     }
 }
 
-TEST(LineJoinerTest, PortableScannerIsAlwaysAvailable) {
-    ASSERT_FALSE(kScanners.empty());
-    EXPECT_STREQ(kScanners.back()->name, "portable");
-    EXPECT_EQ(&FastestLineEndScanner(), kScanners.front());
+TEST(LineJoinerTest, PortableVariantIsAlwaysAvailable) {
+    ASSERT_FALSE(kVariants.empty());
+    EXPECT_STREQ(kVariants.back()->name, "portable");
+    EXPECT_EQ(&FastestSpanJoinVariant(), kVariants.front());
 }
 
 TEST(LineJoinerTest, NothingIsTakenAfterEndOfText) {
@@ -149,10 +150,10 @@ TEST(LineJoinerTest, MatchesReferenceOnRandomInputAtEveryBlockSize) {
             c = alphabet[random() % (round % 3 == 0 ? sizeof alphabet : sizeof alphabet - 1)];
         const int32_t groupSize = static_cast<int32_t>(random() % 6) - 1;
         const std::string expected = ReferenceJoin(input, groupSize);
-        for (const LineEndScanner* scanner : kScanners) {
+        for (const SpanJoinVariant* variant : kVariants) {
             for (size_t blockSize = 1; blockSize <= 9; ++blockSize)
-                ASSERT_EQ(Join(input, groupSize, blockSize, 2, *scanner), expected)
-                    << scanner->name << ", round " << round << ", block " << blockSize;
+                ASSERT_EQ(Join(input, groupSize, blockSize, 2, *variant), expected)
+                    << variant->name << ", round " << round << ", block " << blockSize;
         }
     }
 }
@@ -175,21 +176,21 @@ std::string RandomLongInput(std::mt19937& random, size_t size, bool withEndOfTex
     return input;
 }
 
-// Longer inputs reach the scanners' whole-chunk path; a sink buffer just above the least room a
-// scanner needs makes it stop and resume often, also right after a CR.
+// Longer inputs reach the variants' whole-chunk path; a sink buffer just above the least room a
+// variant needs makes it stop and resume often, also right after a CR.
 TEST(LineJoinerTest, MatchesReferenceOnLongRandomInput) {
     std::mt19937 random(1215);
     for (int round = 0; round < 300; ++round) {
         const std::string input = RandomLongInput(random, 64 + random() % 1500, round % 4 == 0);
         const int32_t groupSize = static_cast<int32_t>(random() % 6) - 1;
         const std::string expected = ReferenceJoin(input, groupSize);
-        for (const LineEndScanner* scanner : kScanners) {
+        for (const SpanJoinVariant* variant : kVariants) {
             for (size_t blockSize : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{65},
                                      size_t{97}, size_t{128}, size_t{333}, kJoinBlockSize}) {
                 for (size_t sinkBufferSize :
                      {size_t{2}, kMinJoinOutputRoom, kMinJoinOutputRoom + 37, size_t{4096}})
-                    ASSERT_EQ(Join(input, groupSize, blockSize, sinkBufferSize, *scanner), expected)
-                        << scanner->name << ", round " << round << ", block " << blockSize
+                    ASSERT_EQ(Join(input, groupSize, blockSize, sinkBufferSize, *variant), expected)
+                        << variant->name << ", round " << round << ", block " << blockSize
                         << ", sink buffer " << sinkBufferSize;
             }
         }

@@ -1,13 +1,13 @@
 // Random input, cut into random blocks, must join exactly as the plain reference joins it, with
-// every line-end scanner that this processor can run.
+// every variant of the span join that this processor can run.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "core/SpanJoiner.h"
 #include "core/LineJoiner.h"
+#include "core/SpanJoiner.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
@@ -20,7 +20,7 @@ constexpr size_t kBlockSizes[] = {1,  2,  3,  4,  5,  7,   8,   13,  16,   31,
                                   32, 33, 63, 64, 65, 127, 128, 129, 4096, kJoinBlockSize};
 // The source may hand out less than a block asks for.
 constexpr size_t kPieceSizes[] = {SIZE_MAX, 1, 3, 17, 64};
-// Below and around the room a scanner needs to write straight into the sink's buffer.
+// Below and around the room a span join needs to write straight into the sink's buffer.
 constexpr size_t kSinkBufferSizes[] = {1, 2, 3, 64, 255, 256, 257, 300, 4096};
 
 template <typename T, size_t N>
@@ -45,16 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JoinLines(source, sink, groupSize, blockSize);
     CheckSame(sink.Bytes(), expected, "JoinLines");
 
-    for (const LineEndScanner* scanner : AvailableLineEndScanners()) {
-        MemorySink scannerSink(sinkBufferSize);
-        LineJoiner joiner(scannerSink, groupSize, *scanner);
+    for (const SpanJoinVariant* variant : AvailableSpanJoinVariants()) {
+        MemorySink variantSink(sinkBufferSize);
+        LineJoiner joiner(variantSink, groupSize, *variant);
         for (size_t offset = 0; offset < input.size(); offset += blockSize) {
             const size_t n = std::min(blockSize, input.size() - offset);
             if (!joiner.Feed(input.data() + offset, n))
                 break;
         }
         joiner.Finish();
-        CheckSame(scannerSink.Bytes(), expected, scanner->name);
+        CheckSame(variantSink.Bytes(), expected, variant->name);
     }
     return 0;
 }
