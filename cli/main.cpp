@@ -6,12 +6,13 @@
 #include "cli/Terminal.h"
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
+#include "res/Version.h"
 #include "toolkit/Exceptions.h"
 
 namespace {
 
 constexpr char kUsage[] = "usage: strandel-join [-y|--yes] [-n|--no] COUNT FILE\n";
-constexpr char kVersion[] = "1.0.0.1\n";
+constexpr char kVersion[] = STRANDEL_VERSION_TEXT "\n";
 constexpr char kOutputKept[] = "The output file exists and was left as it is (-y replaces it).\n";
 
 enum ExitStatus { exitJoined = 0, exitNotJoined = 1, exitUsage = 2, exitFailed = 3 };
