@@ -13,10 +13,10 @@
 #include <set>
 #include <string>
 
+#include "res/resource.h"
+
 namespace {
 
-constexpr int kCountEditId = 1000;
-constexpr int kStatusTextId = 1001;
 constexpr DWORD kGiveUpMs = 15 * 60 * 1000;
 
 std::string Rect(HWND window) {
@@ -45,7 +45,7 @@ BOOL CALLBACK Visit(HWND window, LPARAM state) {
     ::GetClassNameA(window, className, sizeof className);
     if (std::string(className) != "#32770" || !::IsWindowVisible(window))
         return TRUE;
-    if (::GetDlgItem(window, kCountEditId) != nullptr)
+    if (::GetDlgItem(window, IDC_COUNT_EDIT) != nullptr)
         search->main = window;
     else if (::GetWindow(window, GW_OWNER) != nullptr)
         search->box = window;
@@ -79,7 +79,7 @@ int main() {
             return 0;
         }
         if (main != nullptr) {
-            const std::string now = Text(::GetDlgItem(main, kStatusTextId));
+            const std::string now = Text(::GetDlgItem(main, IDC_STATUS_TEXT));
             if (now != status)
                 Print("status " + now);
             status = now;
