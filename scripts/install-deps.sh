@@ -9,7 +9,7 @@ packages=(
     wine wine32:i386 wine64
     xvfb xdotool x11-utils imagemagick libx11-dev
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-wine
-    locales time python3
+    locales time python3 python3-pefile
     clang-14 libclang-rt-14-dev
 )
 
