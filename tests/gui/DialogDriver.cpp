@@ -31,18 +31,6 @@ void Deliver(HWND dialog, MSG message) {
     }
 }
 
-// Lets the messages that the last key posted reach their windows. Timer messages stay queued:
-// they carry the scripts that run later.
-void DrainPostedMessages(HWND dialog) {
-    MSG message;
-    for (int i = 0; i < 1000; ++i) {
-        if (!::PeekMessageA(&message, nullptr, 0, WM_TIMER - 1, PM_REMOVE) &&
-            !::PeekMessageA(&message, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE))
-            return;
-        Deliver(dialog, message);
-    }
-}
-
 std::string BoxText(HWND box) {
     std::string text;
     for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -65,8 +53,15 @@ HICON BoxIcon(HWND box) {
 
 }  // namespace
 
+// Timer messages stay queued: they carry the scripts that run later.
 void ProcessPostedMessages(HWND dialog) {
-    DrainPostedMessages(dialog);
+    MSG message;
+    for (int i = 0; i < 1000; ++i) {
+        if (!::PeekMessageA(&message, nullptr, 0, WM_TIMER - 1, PM_REMOVE) &&
+            !::PeekMessageA(&message, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE))
+            return;
+        Deliver(dialog, message);
+    }
 }
 
 void RunFromMessageLoop(std::function<void()> script) {
@@ -84,9 +79,9 @@ void EndIfStillOpen(HWND dialog) {
 void PressKey(HWND dialog, UINT key) {
     const HWND focus = ::GetFocus();
     Deliver(dialog, MSG{focus, WM_KEYDOWN, key, 1, 0, {}});
-    DrainPostedMessages(dialog);
+    ProcessPostedMessages(dialog);
     Deliver(dialog, MSG{::GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001), 0, {}});
-    DrainPostedMessages(dialog);
+    ProcessPostedMessages(dialog);
 }
 
 void TypeText(HWND dialog, const std::string& text) {
