@@ -12,7 +12,7 @@
 #include "toolkit/win/ResourceString.h"
 #include "toolkit/win/WinApp.h"
 #include "ui/AboutDlg.h"
-#include "ui/MinimizedIcon.h"
+#include "ui/CentredIconOrigin.h"
 
 namespace {
 

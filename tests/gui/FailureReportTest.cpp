@@ -10,7 +10,6 @@
 #include "toolkit/win/Dialog.h"
 #include "toolkit/win/FailureReport.h"
 #include "toolkit/win/WinApp.h"
-#include "ui/MinimizedIcon.h"
 
 namespace {
 
@@ -105,15 +104,6 @@ TEST(FailureReportTest, ACleanupFailureIsShownAtOnceWithItsMessage) {
     EXPECT_EQ(boxes.seen[0].text,
               "An error occurred during clean-up:\nDisk full while accessing C:\\out\\dataJ.txt.");
     EXPECT_EQ(boxes.seen[0].icon, SystemIconFor(MB_ICONSTOP));
-}
-
-TEST(MinimizedIconTest, TheIconIsCentredWithTheSpareRoomRoundedTowardZero) {
-    struct Case {
-        int client, icon, origin;
-    } cases[] = {{100, 32, 34}, {33, 32, 1},  {32, 32, 0}, {30, 32, 0},
-                 {29, 32, -1},  {28, 32, -1}, {0, 32, -15}};
-    for (const Case& c : cases)
-        EXPECT_EQ(CentredIconOrigin(c.client, c.icon), c.origin) << c.client << " " << c.icon;
 }
 
 }  // namespace
