@@ -24,7 +24,10 @@ class CFileException : public CException {
     std::string m_fileName;
 };
 
+// What every report of exhausted memory says.
+constexpr char kOutOfMemoryMessage[] = "Out of memory.";
+
 class CMemoryException : public CException {
   public:
-    std::string GetErrorMessage() const override { return "Out of memory."; }
+    std::string GetErrorMessage() const override { return kOutOfMemoryMessage; }
 };

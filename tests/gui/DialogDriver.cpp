@@ -126,16 +126,16 @@ BoxAnswerer::~BoxAnswerer() {
     s_answerer = nullptr;
 }
 
-// A box is answered when it becomes active: its texts and icon are in place by then.
+// A box is answered when it first becomes active, and recorded as it closes: a system-modal box
+// becomes active before its texts and icon are in place.
 LRESULT CALLBACK BoxAnswerer::s_Hook(int code, WPARAM wParam, LPARAM lParam) {
     const HWND window = reinterpret_cast<HWND>(wParam);
     char className[16] = "";
-    if (code == HCBT_ACTIVATE && s_answerer != nullptr)
+    if ((code == HCBT_ACTIVATE || code == HCBT_DESTROYWND) && s_answerer != nullptr)
         ::GetClassNameA(window, className, sizeof className);
-    if (std::strcmp(className, "#32770") == 0 && CDialog::FromHandle(window) == nullptr) {
-        s_answerer->seen.push_back({WindowText(window), BoxText(window), BoxIcon(window),
-                                    ::GetWindow(window, GW_OWNER),
-                                    (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0});
+    if (std::strcmp(className, "#32770") != 0 || CDialog::FromHandle(window) != nullptr)
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    if (code == HCBT_ACTIVATE && s_answerer->m_answered.insert(window).second) {
         int answer = IDOK;
         if (!s_answerer->answers.empty()) {
             answer = s_answerer->answers.front();
@@ -143,6 +143,10 @@ LRESULT CALLBACK BoxAnswerer::s_Hook(int code, WPARAM wParam, LPARAM lParam) {
         }
         ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
                        reinterpret_cast<LPARAM>(::GetDlgItem(window, answer)));
+    } else if (code == HCBT_DESTROYWND && s_answerer->m_answered.erase(window) != 0) {
+        s_answerer->seen.push_back({WindowText(window), BoxText(window), BoxIcon(window),
+                                    ::GetWindow(window, GW_OWNER),
+                                    (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0});
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ class BoxAnswerer {
   private:
     static LRESULT CALLBACK s_Hook(int code, WPARAM wParam, LPARAM lParam);
     HHOOK m_hook;
+    std::set<HWND> m_answered;  // boxes answered and not yet closed
 };
 
 // The system's icon that a message box of `iconStyle` (MB_ICONSTOP, ...) shows.

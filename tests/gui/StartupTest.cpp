@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "app/StrandelApp.h"
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/Exceptions.h"
 #include "toolkit/win/Dialog.h"
 #include "toolkit/win/ModulePath.h"
 #include "ui/StrandelDlg.h"
@@ -84,6 +89,45 @@ TEST(StartupTest, NamesComeFromTheFileNameWithoutItsExtension) {
         // "ソ" ends in 0x5C, which is no separator inside the character.
         EXPECT_EQ(NamesFromModulePath("C:\\x\\\x83\x5C\x83\x74\x83\x67.exe").exeName,
                   "\x83\x5C\x83\x74\x83\x67");
+    }
+}
+
+// An application whose InitInstance fails as `fail` does.
+class FailingApp : public CWinApp {
+  public:
+    explicit FailingApp(std::function<void()> fail) : m_fail(std::move(fail)) {}
+    BOOL InitInstance() override {
+        m_fail();
+        return FALSE;
+    }
+
+  private:
+    std::function<void()> m_fail;
+};
+
+TEST(StartupTest, AFailureThatEscapesStartUpIsReportedAsWhatItIs) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string text;
+        UINT icon;
+        bool topmost;
+    } cases[] = {
+        {"memory", [] { throw std::bad_alloc(); }, "Out of memory.", MB_ICONWARNING, true},
+        {"foreign", [] { throw std::runtime_error("x"); }, "Internal application error.",
+         MB_ICONSTOP, false},
+        {"file", [] { throw CFileException(1, 5, "C:\\a.txt"); },
+         "An unknown error occurred while accessing C:\\a.txt.", MB_ICONSTOP, false},
+    };
+    for (const Case& c : cases) {
+        FailingApp app(c.fail);
+        BoxAnswerer boxes;
+        EXPECT_EQ(AfxWinMain(::GetModuleHandleA(nullptr)), 1) << c.name;
+        ASSERT_EQ(boxes.seen.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.seen[0].text, c.text) << c.name;
+        EXPECT_EQ(boxes.seen[0].icon, SystemIconFor(c.icon)) << c.name;
+        EXPECT_EQ(boxes.seen[0].topmost, c.topmost) << c.name;
+        EXPECT_EQ(boxes.seen[0].caption, app.m_pszAppName) << c.name;
     }
 }
 

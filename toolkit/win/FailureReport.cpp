@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char kOutOfMemory[] = "Out of memory.";
 constexpr UINT kOutOfMemoryStyle = MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL;
 
 }  // namespace
@@ -16,9 +15,9 @@ FailureReport DescribeCurrentException(bool commandWithoutControl) {
     try {
         throw;
     } catch (const CMemoryException&) {
-        return {kOutOfMemory, kOutOfMemoryStyle};
+        return {kOutOfMemoryMessage, kOutOfMemoryStyle};
     } catch (const std::bad_alloc&) {
-        return {kOutOfMemory, kOutOfMemoryStyle};
+        return {kOutOfMemoryMessage, kOutOfMemoryStyle};
     } catch (const CException& error) {
         std::string message = error.GetErrorMessage();
         if (!message.empty())
@@ -34,7 +33,7 @@ void ReportHandlerFailure(bool commandWithoutControl) noexcept {
         const FailureReport report = DescribeCurrentException(commandWithoutControl);
         AfxMessageBox(report.text.c_str(), report.style);
     } catch (...) {
-        AfxMessageBox(kOutOfMemory, kOutOfMemoryStyle);
+        AfxMessageBox(kOutOfMemoryMessage, kOutOfMemoryStyle);
     }
 }
 
@@ -43,6 +42,6 @@ void ReportCleanupFailure(const CException& error) noexcept {
         const std::string text = "An error occurred during clean-up:\n" + error.GetErrorMessage();
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONSTOP);
     } catch (...) {
-        AfxMessageBox(kOutOfMemory, kOutOfMemoryStyle);
+        AfxMessageBox(kOutOfMemoryMessage, kOutOfMemoryStyle);
     }
 }

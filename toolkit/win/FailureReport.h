@@ -17,8 +17,8 @@ struct FailureReport {
 // control (a menu or an accelerator).
 FailureReport DescribeCurrentException(bool commandWithoutControl);
 
-// Shows the exception being handled in a box owned by the main window; call it only inside a
-// catch block.
+// Shows the exception being handled, which a handler or the start-up let escape, in a box owned
+// by the main window while there is one; call it only inside a catch block.
 void ReportHandlerFailure(bool commandWithoutControl) noexcept;
 
 // Shows at once a failure that arose while a file was closed on the way out of a failing command.

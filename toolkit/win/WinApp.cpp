@@ -1,6 +1,7 @@
 #include "toolkit/win/WinApp.h"
 
 #include "toolkit/win/Dialog.h"
+#include "toolkit/win/FailureReport.h"
 #include "toolkit/win/ModulePath.h"
 #include "toolkit/win/ResourceString.h"
 
@@ -89,28 +90,37 @@ HWND AfxGetMainHwnd() {
 // The box belongs to the window the user is working in: the main window, or the dialog that is
 // open over it.
 int AfxMessageBox(const char* text, UINT style) {
-    const char* caption = s_app != nullptr ? s_app->m_pszAppName.c_str() : nullptr;
+    // Before the names are derived the system's own caption stands in.
+    const char* caption =
+        s_app != nullptr && !s_app->m_pszAppName.empty() ? s_app->m_pszAppName.c_str() : nullptr;
     HWND owner = AfxGetMainHwnd();
     if (owner != nullptr)
         owner = ::GetLastActivePopup(owner);
     return ::MessageBoxA(owner, text, caption, style);
 }
 
+// A failure that escapes the start-up is reported here, the one place outside the dialog
+// procedure where the system enters the program, so that nothing unwinds past WinMain.
 int AfxWinMain(HINSTANCE instance) {
-    // File operations on a missing or unready drive then fail back to the program instead of
-    // asking the user.
-    const UINT errorMode = ::SetErrorMode(0);
-    ::SetErrorMode(errorMode | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    try {
+        // File operations on a missing or unready drive then fail back to the program instead of
+        // asking the user.
+        const UINT errorMode = ::SetErrorMode(0);
+        ::SetErrorMode(errorMode | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr || !app->InitNames(instance))
-        return 1;
-    if (app->InitInstance()) {
-        MSG message;
-        while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
+        CWinApp* app = AfxGetApp();
+        if (app == nullptr || !app->InitNames(instance))
+            return 1;
+        if (app->InitInstance()) {
+            MSG message;
+            while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageA(&message);
+            }
         }
+        return app->ExitInstance();
+    } catch (...) {
+        ReportHandlerFailure(false);
+        return 1;
     }
-    return app->ExitInstance();
 }

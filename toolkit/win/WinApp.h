@@ -54,5 +54,6 @@ HWND AfxGetMainHwnd();
 // A message box owned by the main window (or the dialog open over it), captioned with the
 // application's name.
 int AfxMessageBox(const char* text, UINT style);
-// The start-up of the process: error mode, names, InitInstance; returns the exit status.
+// The start-up of the process: error mode, names, InitInstance; returns the exit status. Reports
+// a failure that escapes it and returns 1.
 int AfxWinMain(HINSTANCE instance);
