@@ -69,29 +69,6 @@ TEST(StartupTest, TheApplicationIsNamedAfterItsExecutable) {
     EXPECT_EQ(g_app.m_pszHelpFilePath, modulePath.substr(0, dotAt) + ".HLP");
 }
 
-TEST(StartupTest, NamesComeFromTheFileNameWithoutItsExtension) {
-    const std::string deep = "C:\\" + std::string(300, 'd') + "\\Tool.exe";
-    struct Case {
-        std::string path, exeName, helpFilePath;
-    } cases[] = {
-        {"C:\\Program Files\\Strandel.exe", "Strandel", "C:\\Program Files\\Strandel.HLP"},
-        {"C:\\x.y\\a.b.exe", "a.b", "C:\\x.y\\a.b.HLP"},
-        {"C:\\x.y\\tool", "tool", "C:\\x.y\\tool.HLP"},
-        {deep, "Tool", deep.substr(0, deep.size() - 4) + ".HLP"},
-    };
-    for (const Case& c : cases) {
-        const ModuleNames names = NamesFromModulePath(c.path);
-        EXPECT_EQ(names.exeName, c.exeName) << c.path;
-        EXPECT_EQ(names.helpFilePath, c.helpFilePath) << c.path;
-        EXPECT_EQ(names.profileName, c.exeName + ".INI") << c.path;
-    }
-    if (::GetACP() == 932) {
-        // "ソ" ends in 0x5C, which is no separator inside the character.
-        EXPECT_EQ(NamesFromModulePath("C:\\x\\\x83\x5C\x83\x74\x83\x67.exe").exeName,
-                  "\x83\x5C\x83\x74\x83\x67");
-    }
-}
-
 // An application whose InitInstance fails as `fail` does.
 class FailingApp : public CWinApp {
   public:

@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
+
 namespace {
 
 // Beyond the longest path the system allows, even in its extended form.
@@ -10,8 +12,8 @@ constexpr size_t kLongestModulePath = 65536;
 }  // namespace
 
 // The buffer grows until the path fits, so an executable deep in the file system still starts.
-std::string ModuleFileName(HMODULE module) {
-    std::string path(MAX_PATH, '\0');
+std::string ModuleFileName(HMODULE module, size_t startSize) {
+    std::string path(std::max<size_t>(startSize, 1), '\0');
     while (path.size() <= kLongestModulePath) {
         const DWORD length =
             ::GetModuleFileNameA(module, &path[0], static_cast<DWORD>(path.size()));
