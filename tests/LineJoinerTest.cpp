@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +35,35 @@ struct JoinCase {
     int32_t groupSize;
     std::string expected;
 };
+
+// The bytes in quotes on one line: CR and LF as \r and \n, other bytes outside printable ASCII
+// as two hexadecimal digits.
+std::string Quoted(const std::string& bytes) {
+    std::string text = "\"";
+    for (const unsigned char byte : bytes) {
+        if (byte == '\r') {
+            text += "\\r";
+        } else if (byte == '\n') {
+            text += "\\n";
+        } else if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += static_cast<char>(byte);
+        } else if (byte >= 0x20 && byte <= 0x7E) {
+            text += static_cast<char>(byte);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            text += hex;
+        }
+    }
+    return text + "\"";
+}
+
+// A failing case shows as its row of the table.
+void PrintTo(const JoinCase& c, std::ostream* os) {
+    *os << c.name << ": " << Quoted(c.input) << " in groups of " << c.groupSize << " gives "
+        << Quoted(c.expected);
+}
 
 const std::string kNul(1, '\0');
 
