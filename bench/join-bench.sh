@@ -30,16 +30,12 @@ while [ $# -gt 0 ]; do
         --files) files="$2"; shift 2 ;;
         --join) join="$2"; shift 2 ;;
         --wine) wine_exe="$2"; shift 2 ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
 done
 if [ ! -x "$join" ]; then
     echo "no strandel-join at $join: build it first (cmake --build --preset native)" >&2
-    exit 2
-fi
-if [ -n "$wine_exe" ] && [ ! -x "$repo/scripts/wine-run.sh" ]; then
-    echo "--wine needs scripts/wine-run.sh" >&2
     exit 2
 fi
 

@@ -39,7 +39,12 @@ def make_chunk(kind, rng, chunk_bytes):
     return b"".join(parts)
 
 
+KINDS = ("short", "long", "single")
+
+
 def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in KINDS:
+        sys.exit(__doc__)
     kind, size_mib, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     rng = random.Random(f"strandel-bench-{kind}")
     size = size_mib << 20
