@@ -18,9 +18,10 @@ std::string MakeOutputPath(const std::string& inputPath, const LeadBytes& leadBy
     size_t lastDot = std::string::npos;
     while (position < length) {
         const char c = inputPath[position];
-        if (leadBytes.IsLead(c)) {
-            // The byte after a lead byte is never a separator or a dot, even 0x5C; a lead byte
-            // at the very end stands alone.
+        // The byte after a lead byte is never a separator or a dot, even 0x5C; a lead byte at
+        // the very end stands alone. "/" is never a second byte: the file system always reads it
+        // as a separator, so the output stays in the input's folder.
+        if (leadBytes.IsLead(c) && (position + 1 >= length || inputPath[position + 1] != '/')) {
             position += 2;
             continue;
         }

@@ -111,6 +111,28 @@ TEST_F(JoinEdgeFilesTest, TrailByte5CInRealNamesIsNoSeparator) {
     EXPECT_FALSE(EntryExists(software + separator + "memo.\x95\x5CJ"));
 }
 
+#ifndef _WIN32
+// A UTF-8 folder name whose last byte is a Shift_JIS lead byte (め ends in 0x81): the "/" after
+// it still separates, so the output lies beside the input and not in a folder of another name.
+TEST_F(JoinEdgeFilesTest, SlashAfterALeadByteStillSeparates) {
+    const ShiftJisCodePage codePage(folder.Path());
+    if (!SystemLeadBytes().IsLead('\x81'))
+        GTEST_SKIP() << "no Shift_JIS code page here (localedef could not make one)";
+    const std::string matome = "\xE3\x81\xBE\xE3\x81\xA8\xE3\x82\x81";
+    MakeFolder(folder / ("2024." + matome));
+    MakeFolder(folder / ("2024J." + matome));
+    WriteFileBytes(folder / ("2024." + matome + "/data"), "a\nb\n");
+    WriteFileBytes(folder / ("2024J." + matome + "/data"), "keep");
+    g_droppedPath = folder / ("2024." + matome + "/data");
+    view.countText = "2";
+
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+    EXPECT_EQ(ReadFileBytes(folder / ("2024." + matome + "/dataJ")), "a,b\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / ("2024J." + matome + "/data")), "keep");
+    EXPECT_TRUE(view.questions.empty());
+}
+#endif
+
 struct PathLengthCase {
     const char* name;
     size_t pathBytes;       // the whole input path, a name and ".txt"; or 0, then:

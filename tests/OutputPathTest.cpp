@@ -41,6 +41,13 @@ const PathCase kCodePage932Cases[] = {
     // The drive test looks at the second byte alone, even after a lead byte.
     {"\x95:x.txt", "\x95:xJ.txt"},
     {"/home/user/data.v2/list.csv", "/home/user/data.v2/listJ.csv"},
+    // "/" is never a second byte: after a lead byte it still separates, so the "J" goes into the
+    // final component, never into a folder name. 0x81 is a lead byte (the last byte of the UTF-8
+    // め); 0x5C after a lead byte stays a second byte.
+    {"C:\\data\x81/list.txt", "C:\\data\x81/listJ.txt"},
+    {"/home/user/2024.\xE3\x81\xBE\xE3\x81\xA8\xE3\x82\x81/data",
+     "/home/user/2024.\xE3\x81\xBE\xE3\x81\xA8\xE3\x82\x81/dataJ"},
+    {"C:\\a.b\x95/\x95\\c", "C:\\a.b\x95/\x95\\cJ"},
 };
 
 TEST(OutputPathTest, InsertsJBeforeTheExtensionInCodePage932) {

@@ -6,8 +6,9 @@
 #include "core/LeadBytes.h"
 
 // The output naming written the plain way, to check MakeOutputPath against: take off the drive,
-// cut the rest into characters, find the final component after the last separator, and put "J"
-// before its last dot, or at its end when it has none.
+// cut the rest into characters (a lead byte and the byte after it, unless that byte is "/"),
+// find the final component after the last separator, and put "J" before its last dot, or at its
+// end when it has none.
 inline std::string ReferenceOutputPath(const std::string& path, const LeadBytes& leadBytes) {
     const bool hasDrive = path.size() >= 2 && path[1] == ':';
     const std::string drive = hasDrive ? path.substr(0, 2) : "";
@@ -15,7 +16,8 @@ inline std::string ReferenceOutputPath(const std::string& path, const LeadBytes&
     std::vector<std::string> characters;
     size_t i = drive.size();
     while (i < path.size()) {
-        const bool pair = leadBytes.IsLead(path[i]) && i + 1 < path.size();
+        // "/" is never a second byte.
+        const bool pair = leadBytes.IsLead(path[i]) && i + 1 < path.size() && path[i + 1] != '/';
         const size_t width = pair ? 2 : 1;
         characters.push_back(path.substr(i, width));
         i += width;
