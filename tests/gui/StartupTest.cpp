@@ -7,6 +7,7 @@
 #include "app/StrandelApp.h"
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
+#include "tests/gui/SystemInput.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/win/Dialog.h"
@@ -123,7 +124,9 @@ class HelpRecordingApp : public CStrandelApp {
     std::vector<DWORD> contexts;
 };
 
-TEST(HelpTest, F1AsksForTheHelpOfTheActiveDialogAndReportsThatItFailed) {
+// F1 is pressed through the system's input queue: the modal loops then see all that the system
+// makes of one press, WM_KEYF1 included, and one press must ask for help once.
+TEST(HelpTest, F1AsksForTheHelpOfTheActiveDialogOnceAndReportsThatItFailed) {
     HelpRecordingApp app;
     ASSERT_TRUE(app.InitNames(::GetModuleHandleA(nullptr)));
     BoxAnswerer boxes;
@@ -131,32 +134,38 @@ TEST(HelpTest, F1AsksForTheHelpOfTheActiveDialogAndReportsThatItFailed) {
     app.m_pMainWnd = &dialog;
     HWND window = nullptr;
     HWND about = nullptr;
+    // Each step runs once the loop has handled the keys of the step before.
     RunFromMessageLoop([&] {
         window = dialog.m_hWnd;
-        PressKey(window, VK_F1);
-
-        BYTE keys[256];
-        ::GetKeyboardState(keys);
-        keys[VK_SHIFT] = 0x80;
-        ::SetKeyboardState(keys);
-        PressKey(window, VK_F1);
-        keys[VK_SHIFT] = 0;
-        ::SetKeyboardState(keys);
-
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, IDOK));
+        SendKeys({VK_F1});
         RunFromMessageLoop([&] {
-            about = ::GetActiveWindow();
-            PressKey(about, VK_F1);
-            PressKey(about, VK_ESCAPE);
-            EndIfStillOpen(about);
+            EXPECT_EQ(app.contexts, std::vector<DWORD>{0x20066});
+            ::SetFocus(::GetDlgItem(window, IDC_COUNT_EDIT));
+            SendKeys({VK_F1});
+            SendKeys({VK_SHIFT, VK_F1});
+            SendKeys({VK_CONTROL, VK_F1});
+            SendKeys({VK_MENU, VK_F1});
+            RunFromMessageLoop([&] {
+                EXPECT_EQ(app.contexts, (std::vector<DWORD>{0x20066, 0x20066}));
+                RunFromMessageLoop([&] {
+                    about = ::GetActiveWindow();
+                    SendKeys({VK_F1});
+                    RunFromMessageLoop([&] {
+                        PressKey(about, VK_ESCAPE);
+                        EndIfStillOpen(about);
+                    });
+                });
+                ::SendMessageA(window, WM_SYSCOMMAND, ID_SYS_ABOUT, 0);
+                PressKey(window, VK_ESCAPE);
+                EndIfStillOpen(window);
+            });
         });
-        ::SendMessageA(window, WM_SYSCOMMAND, ID_SYS_ABOUT, 0);
-        PressKey(window, VK_ESCAPE);
-        EndIfStillOpen(window);
     });
     dialog.DoModal();
 
-    EXPECT_EQ(app.contexts, (std::vector<DWORD>{0x20066, 0x20064}));
-    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(app.contexts, (std::vector<DWORD>{0x20066, 0x20066, 0x20064}));
+    ASSERT_EQ(boxes.seen.size(), 3u);
     for (const SeenBox& box : boxes.seen) {
         EXPECT_EQ(box.text, "Failed to launch help.");
         EXPECT_EQ(box.icon, SystemIconFor(MB_ICONEXCLAMATION));
@@ -164,7 +173,8 @@ TEST(HelpTest, F1AsksForTheHelpOfTheActiveDialogAndReportsThatItFailed) {
     }
     // Each box belongs to the dialog in which F1 was pressed.
     EXPECT_EQ(boxes.seen[0].owner, window);
-    EXPECT_EQ(boxes.seen[1].owner, about);
+    EXPECT_EQ(boxes.seen[1].owner, window);
+    EXPECT_EQ(boxes.seen[2].owner, about);
 }
 
 }  // namespace

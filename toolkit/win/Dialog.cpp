@@ -5,29 +5,6 @@
 #include "toolkit/win/FailureReport.h"
 #include "toolkit/win/WinApp.h"
 
-namespace {
-
-// Watches the keys of every modal dialog loop of the thread while a dialog of ours runs.
-class HelpKeyHook {
-  public:
-    explicit HelpKeyHook(HOOKPROC filter) {
-        if (s_users++ == 0)
-            s_hook = ::SetWindowsHookExA(WH_MSGFILTER, filter, nullptr, ::GetCurrentThreadId());
-    }
-    ~HelpKeyHook() {
-        if (--s_users == 0 && s_hook != nullptr)
-            ::UnhookWindowsHookEx(s_hook);
-    }
-    HelpKeyHook(const HelpKeyHook&) = delete;
-    HelpKeyHook& operator=(const HelpKeyHook&) = delete;
-
-  private:
-    static inline int s_users = 0;
-    static inline HHOOK s_hook = nullptr;
-};
-
-}  // namespace
-
 CDialog::CDialog(UINT templateId, CWnd* parent)
     : m_nIDHelp(templateId), m_templateId(templateId), m_parent(parent) {}
 
@@ -37,7 +14,6 @@ INT_PTR CDialog::DoModal() {
         return -1;
     // A dialog without a parent of its own belongs to the main window, which it keeps disabled.
     const HWND owner = m_parent != nullptr ? m_parent->m_hWnd : AfxGetMainHwnd();
-    HelpKeyHook helpKey(s_HelpKeyFilter);
     const INT_PTR result = ::DialogBoxParamA(module, MAKEINTRESOURCEA(m_templateId), owner,
                                              s_DialogProc, reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;
@@ -123,19 +99,6 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-// F1 reaches a dialog of ours as the help command, whichever control has the focus; the key goes
-// no further, so the system does not also turn it into WM_HELP.
-LRESULT CALLBACK CDialog::s_HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam) {
-    const MSG* message = reinterpret_cast<const MSG*>(lParam);
-    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN && message->wParam == VK_F1) {
-        if (CDialog* dialog = FromHandle(::GetAncestor(message->hwnd, GA_ROOT))) {
-            dialog->OnHelpKey();
-            return TRUE;
-        }
-    }
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 BOOL CDialog::HandleInitDialog() {
     const BOOL result = OnInitDialog();
     CenterWindow();
@@ -157,7 +120,10 @@ bool CDialog::OnCommand(WPARAM wParam, LPARAM) {
     return app != nullptr && app->OnCmdMsg(LOWORD(wParam));
 }
 
-// F1 alone asks for help; with Shift, Ctrl or Alt held it does nothing.
+// One press of F1 reaches the dialog as one WM_HELP, whichever control has the focus: the system
+// posts WM_KEYF1 to that control when it takes the key from the queue, and the control's default
+// handling passes the WM_HELP that it makes on to its dialog. F1 alone asks for help; with Shift,
+// Ctrl or Alt held it does nothing.
 void CDialog::OnHelpKey() {
     if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)
         return;

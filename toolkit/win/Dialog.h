@@ -38,7 +38,6 @@ class CDialog : public CWnd {
 
   private:
     static INT_PTR CALLBACK s_DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK s_HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL HandleInitDialog();
     bool OnCommand(WPARAM wParam, LPARAM lParam);
