@@ -50,11 +50,20 @@ JoinOutcome RunJoinCommand(JoinView& view) {
         return JoinOutcome::inputNotOpened;
     }
     CFileFind finder;
-    if (finder.FindFile(outputPath.c_str()) && !view.ConfirmOverwrite(kOverwriteQuestion))
-        return JoinOutcome::overwriteDeclined;
-    if (!output.Open(outputPath.c_str(), CStdioFile::modeCreate | CStdioFile::modeWrite)) {
-        view.SetStatusText(kStatusOutputNotOpened);
-        return JoinOutcome::outputNotOpened;
+    // Without a question only a new file is made: a file that another program put under the
+    // output path after the test is asked about as if it had been there, and replaced only after
+    // Yes.
+    bool exists = finder.FindFile(outputPath.c_str());
+    for (;;) {
+        if (exists && !view.ConfirmOverwrite(kOverwriteQuestion))
+            return JoinOutcome::overwriteDeclined;
+        const unsigned create = exists ? CStdioFile::modeCreate : CStdioFile::modeCreateNew;
+        if (output.Open(outputPath.c_str(), create | CStdioFile::modeWrite))
+            break;
+        if (exists || !(exists = finder.FindFile(outputPath.c_str()))) {
+            view.SetStatusText(kStatusOutputNotOpened);
+            return JoinOutcome::outputNotOpened;
+        }
     }
     JoinLines(input, output, groupSize);
     input.Close();

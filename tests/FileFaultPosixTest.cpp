@@ -1,5 +1,5 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "command/StatusTexts.h"
 #include "tests/support/FakeView.h"
 #include "tests/support/ReferenceJoin.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/StdioFile.h"
 
@@ -30,28 +31,6 @@ int OpenFilesUnder(const std::string& folder) {
     }
     return count;
 }
-
-// A small file system of its own, so that a join really fills a disk. Mounting needs root.
-class SmallDisk {
-  public:
-    SmallDisk(const std::string& path, size_t bytes) : m_path(path) {
-        MakeFolder(path);
-        const std::string options = "size=" + std::to_string(bytes);
-        m_mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-        m_error = errno;
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            umount2(m_path.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return m_mounted; }
-    const char* Refusal() const { return std::strerror(m_error); }
-
-  private:
-    std::string m_path;
-    bool m_mounted = false;
-    int m_error = 0;
-};
 
 struct FullDiskCase {
     const char* name;
@@ -175,6 +154,156 @@ TEST(OutputLinkPosixTest, ALinkToAnExistingFileIsWrittenThrough) {
 
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
     EXPECT_EQ(ReadFileBytes(folder / "target.txt"), "a,b\r\n");
+}
+
+// Other programs are kept away only by an advisory lock, so what they do to a file meanwhile
+// shows when it is closed: the output must hold exactly what was written, under its path.
+struct OutputChange {
+    const char* name;
+    void (*change)(const std::string& path, const std::string& folder);
+};
+
+void PrintTo(const OutputChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OutputChange kOutputChanges[] = {
+    {"Cut",
+     [](const std::string& path, const std::string&) { ASSERT_EQ(truncate(path.c_str(), 0), 0); }},
+    {"Removed",
+     [](const std::string& path, const std::string&) { ASSERT_EQ(unlink(path.c_str()), 0); }},
+    {"Replaced",
+     [](const std::string& path, const std::string& folder) {
+         WriteFileBytes(folder + "/other", "other");
+         ASSERT_EQ(rename((folder + "/other").c_str(), path.c_str()), 0);
+     }},
+};
+
+class ChangedOutputTest : public ::testing::TestWithParam<OutputChange> {};
+
+TEST_P(ChangedOutputTest, FailsTheCloseWithTheOutputPath) {
+    TempFolder folder;
+    const std::string path = folder / "out.txt";
+    CStdioFile output;
+    ASSERT_TRUE(output.Open(path.c_str(), CStdioFile::modeCreate | CStdioFile::modeWrite));
+    // More than the buffer holds, so that part of it is in the file before the change.
+    const std::string block(CStdioFile::kWriteBufferSize + 100, 'x');
+    output.Write(block.data(), block.size());
+    GetParam().change(path, folder.Path());
+    output.Write("tail", 4);
+    try {
+        output.Close();
+        FAIL() << "the change went unnoticed";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::genericException);
+        EXPECT_EQ(error.GetErrorMessage(),
+                  "An unknown error occurred while accessing " + path + ".");
+    }
+    EXPECT_FALSE(output.IsOpen());
+    // What is written after a cut lands at the file's true end, never after a run of zero bytes.
+    if (std::string(GetParam().name) == "Cut") {
+        EXPECT_EQ(ReadFileBytes(path).find('\0'), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByAnotherProgram,
+                         ChangedOutputTest,
+                         ::testing::ValuesIn(kOutputChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An input may grow while it is read, but not shrink below what it held at the open or below
+// what was read from it.
+TEST(ChangedInputTest, ACutInputFailsTheCloseWithTheInputPath) {
+    TempFolder folder;
+    const std::string path = folder / "in.txt";
+    const std::string expected = "An unknown error occurred while accessing " + path + ".";
+    char block[600];
+    for (const off_t cutTo : {off_t{100}, off_t{900}}) {
+        WriteFileBytes(path, std::string(1000, 'a'));
+        CStdioFile input;
+        ASSERT_TRUE(input.Open(path.c_str(), CStdioFile::modeRead));
+        ASSERT_EQ(input.Read(block, sizeof block), sizeof block);
+        ASSERT_EQ(truncate(path.c_str(), cutTo), 0);
+        try {
+            input.Close();
+            ADD_FAILURE() << "a cut to " << cutTo << " bytes went unnoticed";
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.m_cause, CFileException::genericException);
+            EXPECT_EQ(error.GetErrorMessage(), expected);
+        }
+    }
+    CStdioFile grown;
+    ASSERT_TRUE(grown.Open(path.c_str(), CStdioFile::modeRead));
+    ASSERT_EQ(grown.Read(block, sizeof block), sizeof block);
+    WriteFileBytes(path, std::string(2000, 'b'));
+    EXPECT_NO_THROW(grown.Close());
+}
+
+// While the question is shown the input is open but not yet read; a join of what is left after
+// a cut would pass for the join of the file the user dropped.
+TEST(ChangedInputTest, AnInputCutDuringTheQuestionFailsTheJoin) {
+    struct CuttingView : FakeView {
+        bool ConfirmOverwrite(const char* question) override {
+            EXPECT_EQ(truncate(g_droppedPath.c_str(), 2), 0);
+            return FakeView::ConfirmOverwrite(question);
+        }
+    };
+    TempFolder folder;
+    g_droppedPath = folder / "list.txt";
+    WriteFileBytes(g_droppedPath, "a\nb\nc\n");
+    WriteFileBytes(folder / "listJ.txt", "old");
+    CuttingView view;
+    view.countText = "1";
+    view.answers = {true};
+    try {
+        RunJoinCommand(view);
+        FAIL() << "the cut input was reported as joined";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.GetErrorMessage(),
+                  "An unknown error occurred while accessing " + g_droppedPath + ".");
+    }
+    EXPECT_TRUE(view.statusTexts.empty());
+    EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
+}
+
+// A working folder deeper than getcwd can tell: a relative name there has no full path that the
+// 260-byte rule could check, so it is not opened.
+TEST(DeepFolderPosixTest, ARelativePathThatCannotBeMadeFullIsNotOpened) {
+    TempFolder folder;
+    const int start = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(start, 0);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    const std::string step(200, 'd');
+    int depth = 0;
+    for (; depth < 25; ++depth) {
+        if (mkdir(step.c_str(), 0755) != 0 || chdir(step.c_str()) != 0)
+            break;
+    }
+    WriteFileBytes("list.txt", "a\nb\n");
+    CStdioFile input;
+    const bool opened = input.Open("list.txt", CStdioFile::modeRead);
+    input.Close();
+    g_droppedPath = "list.txt";
+    FakeView view;
+    view.countText = "2";
+    const JoinOutcome outcome = RunJoinCommand(view);
+    const bool outputMade = EntryExists("listJ.txt");
+
+    // Taken apart from the bottom up with names short enough for every call.
+    unlink("listJ.txt");
+    unlink("list.txt");
+    for (; depth > 0; --depth) {
+        if (chdir("..") != 0 || rmdir(step.c_str()) != 0)
+            break;
+    }
+    ASSERT_EQ(fchdir(start), 0);
+    close(start);
+    ASSERT_EQ(depth, 0) << "the deep folder was not removed";
+
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(outcome, JoinOutcome::inputNotOpened);
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>{kStatusInputNotOpened});
+    EXPECT_FALSE(outputMade);
 }
 
 }  // namespace

@@ -7,35 +7,46 @@
 #include "command/JoinCommand.h"
 #include "command/StatusTexts.h"
 #include "tests/support/FakeView.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/FileFind.h"
 #include "toolkit/StdioFile.h"
 
 namespace {
 
-// The output path is made a link to /dev/full, where every write fails with a full disk.
+// The input and an empty output lie on a small disk that has no room left, so that every write
+// of the output fails as on a full disk. Mounting the disk needs root.
 class JoinFailureTest : public ::testing::Test {
   protected:
     void SetUp() override {
         view.countText = "1";
         view.answers = {true};
-        g_droppedPath = folder / "list.txt";
-        ASSERT_EQ(symlink("/dev/full", (folder / "listJ.txt").c_str()), 0);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << disk.Refusal();
+        g_droppedPath = folder / "disk/list.txt";
+    }
+
+    // Drops `input` and leaves the disk full; the empty output in place brings the question.
+    void DropOnAFullDisk(const std::string& input) {
+        WriteFileBytes(g_droppedPath, input);
+        WriteFileBytes(folder / "disk/listJ.txt", "");
+        disk.FillUp();
     }
 
     TempFolder folder;
+    SmallDisk disk{folder / "disk", 4 * CStdioFile::kWriteBufferSize};
     FakeView view;
 };
 
 TEST_F(JoinFailureTest, FullDiskAtTheFinalCloseIsThrownWithTheOutputPath) {
-    WriteFileBytes(g_droppedPath, "a\nb\n");
+    DropOnAFullDisk("a\nb\n");
     try {
         RunJoinCommand(view);
         FAIL() << "no failure";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::diskFull);
         EXPECT_EQ(error.GetErrorMessage(),
-                  "Disk full while accessing " + (folder / "listJ.txt") + ".");
+                  "Disk full while accessing " + (folder / "disk/listJ.txt") + ".");
     }
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_TRUE(view.cleanupReports.empty());
@@ -44,8 +55,8 @@ TEST_F(JoinFailureTest, FullDiskAtTheFinalCloseIsThrownWithTheOutputPath) {
 // Mid-join, the buffered rest cannot be written while closing either: that second failure is
 // shown first, then the first one reaches the caller.
 TEST_F(JoinFailureTest, FullDiskMidJoinReportsTheCleanupFailureFirst) {
-    WriteFileBytes(g_droppedPath, std::string(3 * CStdioFile::kWriteBufferSize, 'x'));
-    const std::string expected = "Disk full while accessing " + (folder / "listJ.txt") + ".";
+    DropOnAFullDisk(std::string(3 * CStdioFile::kWriteBufferSize, 'x'));
+    const std::string expected = "Disk full while accessing " + (folder / "disk/listJ.txt") + ".";
     try {
         RunJoinCommand(view);
         FAIL() << "no failure";

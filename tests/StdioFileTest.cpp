@@ -61,6 +61,22 @@ TEST(StdioFileTest, OutputOpenEmptiesAnExistingFileAndCloseWritesTheBuffer) {
     file.Close();  // closing a closed file does nothing
 }
 
+// Without a question only a new file is made: whatever stands under the path stays as it was.
+TEST(StdioFileTest, CreateNewLeavesEveryExistingEntryAlone) {
+    TempFolder folder;
+    constexpr unsigned kCreateNew = CStdioFile::modeCreateNew | CStdioFile::modeWrite;
+    WriteFileBytes(folder / "old.txt", "theirs");
+    MakeFolder(folder / "dir");
+    CStdioFile file;
+    EXPECT_FALSE(file.Open((folder / "old.txt").c_str(), kCreateNew));
+    EXPECT_FALSE(file.Open((folder / "dir").c_str(), kCreateNew));
+    EXPECT_EQ(ReadFileBytes(folder / "old.txt"), "theirs");
+    ASSERT_TRUE(file.Open((folder / "new.txt").c_str(), kCreateNew));
+    file.Write("mine", 4);
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(folder / "new.txt"), "mine");
+}
+
 TEST(StdioFileTest, OutputOpenRefusesFolderAndReadOnlyFile) {
     TempFolder folder;
     MakeFolder(folder / "dir");

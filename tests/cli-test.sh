@@ -4,12 +4,14 @@
 #   STRANDEL_RUNNER, when set, runs the program: Wine, or qemu for a 32-bit Linux build.
 #   STRANDEL_PROGRAM_ENCODING, when set, is the encoding of the program's texts (the Windows
 #   build writes code page 932); otherwise they are UTF-8.
+#   STRANDEL_CREATE_FIRST_LIBRARY, when set, is tests/support/CreateFirst.c built for LD_PRELOAD.
 set -u
 program=$(realpath "$1")
 runner=${STRANDEL_RUNNER:-}
 encoding=${STRANDEL_PROGRAM_ENCODING:-}
+source "$(dirname "$0")/support/small-disk.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'unmount_small_disks; rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 checks=0
@@ -18,8 +20,9 @@ to_utf8() {
     if [ -n "$encoding" ]; then iconv -f "$encoding" -t UTF-8; else cat; fi
 }
 
+# A run that waits for ever (on a pipe, say) fails instead of hanging the tests.
 run() {
-    $runner "$program" "$@" >out.raw 2>err.raw </dev/null
+    timeout 300 $runner "$program" "$@" >out.raw 2>err.raw </dev/null
     status=$?
     out=$(to_utf8 <out.raw | tr -d '\r')
     err=$(to_utf8 <err.raw | tr -d '\r')
@@ -34,6 +37,11 @@ expect() {  # expect DESCRIPTION ACTUAL EXPECTED
 }
 
 bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' '; }
+exists() { if [ -e "$1" ] || [ -L "$1" ]; then echo yes; else echo no; fi; }
+# The full path of a file of the work folder as the program names it in messages.
+full_path() {
+    if [ -n "$encoding" ]; then printf 'Z:%s' "$work/$1" | tr / '\\'; else printf '%s' "$work/$1"; fi
+}
 
 printf 'a\nb\r\nc\n' >list.txt
 run 2 list.txt
@@ -78,12 +86,55 @@ expect "--help prints usage" "$out" "usage: strandel-join [-y|--yes] [-n|--no] C
 run --version
 expect "--version" "$out" "1.0.0.1"
 
-# Only a Linux program can write to /dev/full.
-if [ -z "$encoding" ] && [ -w /dev/full ]; then
-    printf 'a\n' >full.txt && ln -s /dev/full fullJ.txt
-    run -y 1 full.txt
+# A disk with no room left, under an empty output that brings the question.
+if mount_small_disk "$work/disk" 1m; then
+    printf 'a\n' >disk/full.txt && : >disk/fullJ.txt && fill_small_disk disk
+    run -y 1 disk/full.txt
     expect "write failure exits 3" "$status" 3
-    expect "write failure message" "$err" "Disk full while accessing $work/fullJ.txt."
+    expect "write failure message" "$err" "Disk full while accessing $(full_path disk/fullJ.txt)."
+else
+    echo "skipped the full disk: cannot mount a small tmpfs here (needs root)"
+fi
+
+# Only regular files: a pipe or a device as input is refused at once, like a missing file, and
+# one at the output path is not written.
+mkfifo pipe.txt && ln -s /dev/null device.txt
+for input in pipe.txt device.txt NUL; do
+    run 1 "$input"
+    expect "$input as input exits 1" "$status" 1
+    expect "$input as input message" "$err" "テキストファイルをドロップしてください。"
+done
+expect "no output for a pipe" "$(exists pipeJ.txt)" no
+expect "no output for a device" "$(exists deviceJ.txt)" no
+expect "no output for the device NUL" "$(exists NULJ)" no
+printf 'a\n' >topipe.txt && mkfifo topipeJ.txt
+printf 'a\n' >todevice.txt && ln -s /dev/null todeviceJ.txt
+# A link whose target is missing is not written through: the file would appear elsewhere.
+printf 'a\n' >away.txt && mkdir elsewhere && ln -s "$work/elsewhere/target.txt" awayJ.txt
+for input in topipe.txt todevice.txt away.txt; do
+    run -y 1 "$input"
+    expect "$input: output refused" "$status" 1
+    expect "$input: output message" "$err" "書き込みファイルをオープンできません。"
+done
+expect "nothing written through a dangling link" "$(exists elsewhere/target.txt)" no
+
+# Another program creates the output right after the existence test: it is replaced only after
+# the question, as if it had been there.
+library=${STRANDEL_CREATE_FIRST_LIBRARY:-}
+if [ -n "$library" ] && [ -z "$runner" ]; then
+    printf 'a\nb\n' >raced.txt
+    race() {
+        rm -f racedJ.txt
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+            STRANDEL_CREATE_FIRST=racedJ.txt LD_PRELOAD=$library run "$@" 1 raced.txt
+    }
+    race -n
+    expect "a file made meanwhile is asked about" "$status" 1
+    expect "a file made meanwhile is kept after No" "$(cat racedJ.txt)" "another program's file"
+    expect "why it was kept" "$err" "The output file exists and was left as it is (-y replaces it)."
+    race -y
+    expect "a file made meanwhile is replaced after Yes" "$status" 0
+    expect "what replaced it" "$(bytes racedJ.txt)" "$(printf 'a\r\nb\r\n' >x; bytes x)"
 fi
 
 echo "$((checks - failures)) passed, $failures failed"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The operating system's side of CStdioFile; one implementation per platform.
@@ -12,14 +13,32 @@ using Handle = void*;
 using Handle = int;
 #endif
 
-enum class Access { read, createOrTruncate };
+// Every open accepts only a regular file (on Windows a disk file), and never waits for a device
+// or a pipe: anything else is refused like a file that cannot be opened.
+enum class Access {
+    read,
+    // Creates the file only when nothing stands under its path.
+    createNew,
+    // Creates the file, or empties an existing one once it is open.
+    createOrTruncate,
+};
 
-// Opens without sharing. Returns false with nothing open when the file cannot be opened.
-bool Open(const std::string& path, Access access, Handle& handle, std::string& fullPath);
+// Opens without sharing. Returns false with nothing open when the file cannot be opened;
+// otherwise `size` is the file's size at the open.
+bool Open(const std::string& path,
+          Access access,
+          Handle& handle,
+          std::string& fullPath,
+          uint64_t& size);
 
 // Each returns 0 on success and the operating system's error number otherwise.
 long Read(Handle handle, char* buffer, size_t capacity, size_t& bytesRead);
 long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten);
 long Close(Handle handle);
+
+// Tells, before the file is closed, whether another program changed it while it was open: a file
+// read must be at least `size` bytes long; a file written must be exactly `size` bytes long and
+// still stand under `fullPath`. Returns 0 when the file is as expected, otherwise an error number.
+long CheckUnchanged(Handle handle, const std::string& fullPath, Access access, uint64_t size);
 
 }  // namespace native_file

@@ -13,15 +13,19 @@ namespace native_file {
 namespace {
 
 // The full form of a path as Windows would show it: relative paths are taken from the
-// current folder; nothing else is resolved.
-std::string FullPathOf(const std::string& path) {
-    if (!path.empty() && path[0] == '/')
-        return path;
+// current folder; nothing else is resolved. False when the current folder cannot be told (it
+// is longer than the buffer), so that no path goes on unchecked.
+bool FullPathOf(const std::string& path, std::string& fullPath) {
+    if (!path.empty() && path[0] == '/') {
+        fullPath = path;
+        return true;
+    }
     std::string folder(4096, '\0');
     if (getcwd(&folder[0], folder.size()) == nullptr)
-        return path;
+        return false;
     folder.resize(std::char_traits<char>::length(folder.c_str()));
-    return folder == "/" ? "/" + path : folder + "/" + path;
+    fullPath = folder == "/" ? "/" + path : folder + "/" + path;
+    return true;
 }
 
 // Permission bits stand in for Windows' read-only attribute, so that even root is refused a
@@ -32,41 +36,49 @@ bool ModeForbids(const std::string& path, mode_t bits) {
            (status.st_mode & bits) == 0;
 }
 
-// Creates a missing file, or opens an existing one, following a link to a file that exists. A
-// dangling link is refused rather than followed, so that no file appears at a place the user
-// never saw: only the link is on show at the output path.
-int OpenForWriting(const std::string& path) {
-    const int created = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (created >= 0 || errno != EEXIST)
+// Creates a missing file, or (unless only a new file will do) opens an existing one, following a
+// link to a file that exists. A dangling link is refused rather than followed, so that no file
+// appears at a place the user never saw: only the link is on show at the output path. Writes go
+// to the true end of the file, so that a cut by another program shows in the file's size
+// instead of being filled with zero bytes.
+int OpenForWriting(const std::string& path, Access access) {
+    const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
+    const int created = open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (created >= 0 || errno != EEXIST || access == Access::createNew)
         return created;
-    return open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    return open(path.c_str(), flags);
 }
 
 }  // namespace
 
-bool Open(const std::string& path, Access access, Handle& handle, std::string& fullPath) {
-    fullPath = FullPathOf(path);
-    if (fullPath.size() > CStdioFile::kMaxPathBytes)
+// Pipes and devices are opened without waiting for their other end and then refused: a pipe
+// would block, and a device such as /dev/zero would never end.
+bool Open(const std::string& path,
+          Access access,
+          Handle& handle,
+          std::string& fullPath,
+          uint64_t& size) {
+    if (!FullPathOf(path, fullPath) || fullPath.size() > CStdioFile::kMaxPathBytes)
         return false;
-    const bool forWriting = access == Access::createOrTruncate;
+    const bool forWriting = access != Access::read;
     if (ModeForbids(path, forWriting ? 0222 : 0444))
         return false;
-    const int fd = forWriting ? OpenForWriting(path) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = forWriting ? OpenForWriting(path, access)
+                              : open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status;
     // No sharing: another holder of the lock makes the open fail, as a held file does on Windows.
-    // Devices such as /dev/null are shared by every program and are not locked.
-    const bool usable = fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode) &&
-                        (!S_ISREG(status.st_mode) || flock(fd, LOCK_EX | LOCK_NB) == 0);
+    const bool usable =
+        fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0;
     // Emptied only once it is ours, so a refused open leaves an existing file as it was. An empty
     // file is left alone: truncating makes ext4 write the whole output out again at close.
-    if (!usable ||
-        (forWriting && S_ISREG(status.st_mode) && status.st_size != 0 && ftruncate(fd, 0) != 0)) {
+    if (!usable || (forWriting && status.st_size != 0 && ftruncate(fd, 0) != 0)) {
         close(fd);
         return false;
     }
     handle = fd;
+    size = forWriting ? 0 : static_cast<uint64_t>(status.st_size);
     return true;
 }
 
@@ -99,6 +111,22 @@ long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten
 
 long Close(Handle handle) {
     return close(handle) == 0 ? 0 : errno;
+}
+
+// Advisory locks keep only cooperating programs away, so the file is looked at once more: a cut,
+// a removal or a replacement by another program must not pass for a finished join.
+long CheckUnchanged(Handle handle, const std::string& fullPath, Access access, uint64_t size) {
+    struct stat status;
+    if (fstat(handle, &status) != 0)
+        return errno;
+    const uint64_t now = static_cast<uint64_t>(status.st_size);
+    if (access == Access::read)
+        return now >= size ? 0 : ESTALE;
+    struct stat underPath;
+    const bool same = status.st_nlink > 0 && now == size &&
+                      stat(fullPath.c_str(), &underPath) == 0 &&
+                      underPath.st_dev == status.st_dev && underPath.st_ino == status.st_ino;
+    return same ? 0 : ESTALE;
 }
 
 }  // namespace native_file

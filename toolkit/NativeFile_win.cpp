@@ -6,12 +6,41 @@
 
 namespace native_file {
 
-bool Open(const std::string& path, Access access, Handle& handle, std::string& fullPath) {
+namespace {
+
+// Creates a missing file, or (unless only a new file will do) opens an existing one and empties
+// it, as the Linux build does: a link whose target is missing is refused rather than followed,
+// so that no file appears at a place the user never saw.
+HANDLE OpenForWriting(const std::string& path, Access access) {
+    const HANDLE created = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    if (created != INVALID_HANDLE_VALUE || access == Access::createNew ||
+        (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS))
+        return created;
+    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A disk file, not a folder, a device or a pipe: only such a file ends and holds still.
+bool IsDiskFile(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information;
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+bool Open(const std::string& path,
+          Access access,
+          Handle& handle,
+          std::string& fullPath,
+          uint64_t& size) {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
     if (length == 0 || length > CStdioFile::kMaxPathBytes)
         return false;
-    const bool forWriting = access == Access::createOrTruncate;
+    const bool forWriting = access != Access::read;
     // Windows refuses to replace a read-only file even for an administrator; asked first, so
     // that Wine run as root refuses it too.
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -21,13 +50,19 @@ bool Open(const std::string& path, Access access, Handle& handle, std::string& f
     // Share mode 0: no other program can open the file while it is ours, nor can we while it
     // is theirs.
     const HANDLE file =
-        CreateFileA(path.c_str(), forWriting ? GENERIC_WRITE : GENERIC_READ, 0, nullptr,
-                    forWriting ? CREATE_ALWAYS : OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | (forWriting ? 0 : FILE_FLAG_SEQUENTIAL_SCAN), nullptr);
+        forWriting ? OpenForWriting(path, access)
+                   : CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
+    LARGE_INTEGER fileSize;
+    if (!IsDiskFile(file) || !GetFileSizeEx(file, &fileSize)) {
+        CloseHandle(file);
+        return false;
+    }
     handle = file;
     fullPath.assign(full, length);
+    size = static_cast<uint64_t>(fileSize.QuadPart);
     return true;
 }
 
@@ -60,6 +95,11 @@ long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten
 
 long Close(Handle handle) {
     return CloseHandle(handle) ? 0 : static_cast<long>(GetLastError());
+}
+
+// No other program can open the file while it is ours (share mode 0), so it cannot change.
+long CheckUnchanged(Handle, const std::string&, Access, uint64_t) {
+    return 0;
 }
 
 }  // namespace native_file

@@ -1,5 +1,6 @@
 #include "toolkit/StdioFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/Exceptions.h"
@@ -18,13 +19,16 @@ bool CStdioFile::Open(const char* path, unsigned flags) {
     if (path == nullptr || *path == '\0' || std::strlen(path) > kMaxPathBytes)
         return false;
     std::string fullPath;
-    const auto access =
-        forWriting ? native_file::Access::createOrTruncate : native_file::Access::read;
-    if (!native_file::Open(path, access, m_handle, fullPath))
+    const auto access = !forWriting                    ? native_file::Access::read
+                        : (flags & modeCreateNew) != 0 ? native_file::Access::createNew
+                                                       : native_file::Access::createOrTruncate;
+    if (!native_file::Open(path, access, m_handle, fullPath, m_sizeAtOpen))
         return false;
     m_fullPath = std::move(fullPath);
     m_isOpen = true;
     m_isWriting = forWriting;
+    m_access = access;
+    m_bytesMoved = 0;
     if (forWriting) {
         if (!m_writeBuffer)
             m_writeBuffer.reset(new char[kWriteBufferSize]);
@@ -38,6 +42,7 @@ size_t CStdioFile::Read(char* buffer, size_t capacity) {
     size_t bytesRead = 0;
     if (const long error = native_file::Read(m_handle, buffer, capacity, bytesRead))
         throw CFileException(CFileException::genericException, error, m_fullPath);
+    m_bytesMoved += bytesRead;
     return bytesRead;
 }
 
@@ -45,11 +50,23 @@ void CStdioFile::Close() {
     if (!m_isOpen)
         return;
     const long flushError = m_isWriting ? FlushBuffer() : 0;
+    // A file written holds exactly what was written. A file read has not shrunk below its size
+    // at the open, nor below what was read from it; a file that showed no size at the open
+    // (the kernel's own files, such as those under /proc) is held to nothing more.
+    const uint64_t expectedSize = m_isWriting         ? m_bytesMoved
+                                  : m_sizeAtOpen == 0 ? 0
+                                                      : std::max(m_sizeAtOpen, m_bytesMoved);
+    const long changeError =
+        flushError != 0 ? 0
+                        : native_file::CheckUnchanged(m_handle, m_fullPath, m_access, expectedSize);
     const long closeError = native_file::Close(m_handle);
     m_isOpen = m_isWriting = false;
     m_next = m_end = nullptr;
     if (flushError != 0 || closeError != 0)
         ThrowWriteFailure(flushError != 0 ? flushError : closeError);
+    // Another program's change is no full disk: the generic cause, with this file's path.
+    if (changeError != 0)
+        throw CFileException(CFileException::genericException, changeError, m_fullPath);
 }
 
 // A writer that only asks for room gets it in whole pages: writes that start and end on page
@@ -65,7 +82,9 @@ void CStdioFile::WriteOverflow(const char* data, size_t size) {
         return;
     }
     size_t written = 0;
-    if (const long error = native_file::WriteAll(m_handle, data, size, written))
+    const long error = native_file::WriteAll(m_handle, data, size, written);
+    m_bytesMoved += written;
+    if (error != 0)
         ThrowWriteFailure(error);
 }
 
@@ -74,6 +93,7 @@ long CStdioFile::FlushBuffer(size_t unit) {
     const size_t buffered = static_cast<size_t>(m_next - begin);
     size_t written = 0;
     const long error = native_file::WriteAll(m_handle, begin, buffered - buffered % unit, written);
+    m_bytesMoved += written;
     std::memmove(begin, begin + written, (m_next - begin) - written);
     m_next -= written;
     return error;

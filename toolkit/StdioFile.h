@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,13 @@
 // writing is buffered, and what is still buffered reaches the file at the latest when it closes.
 class CStdioFile : public ByteSource, public ByteSink {
   public:
-    enum OpenFlags : unsigned { modeRead = 0x0000, modeWrite = 0x0001, modeCreate = 0x1000 };
+    // modeCreateNew is this toolkit's own: it creates a file only where nothing stands yet.
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeCreate = 0x1000,
+        modeCreateNew = 0x100000,
+    };
 
     CStdioFile() = default;
     CStdioFile(const CStdioFile&) = delete;
@@ -19,14 +26,18 @@ class CStdioFile : public ByteSource, public ByteSink {
     virtual ~CStdioFile();
 
     // Flags 0 open an existing file for reading; modeCreate | modeWrite create or empty one for
-    // writing. Paths of 260 bytes or more, in given or in full form, are refused.
+    // writing, and modeCreateNew | modeWrite create one only when nothing stands under the path.
+    // Only regular files are opened. Paths of 260 bytes or more, in given or in full form, are
+    // refused.
     bool Open(const char* path, unsigned flags);
 
     // Throws CFileException (genericException) with the file's full path when reading fails.
     size_t Read(char* buffer, size_t capacity) override;
 
     // Writes what is buffered and closes; the file counts as closed even when that fails, which
-    // throws CFileException (diskFull). Does nothing when the file is not open.
+    // throws CFileException (diskFull). When another program has meanwhile cut, removed or
+    // replaced the file, it throws CFileException (genericException). Does nothing when the file
+    // is not open.
     void Close();
 
     bool IsOpen() const { return m_isOpen; }
@@ -45,7 +56,10 @@ class CStdioFile : public ByteSource, public ByteSink {
 
     bool m_isOpen = false;
     bool m_isWriting = false;  // open for writing: m_next and m_end lie in m_writeBuffer
+    native_file::Access m_access = native_file::Access::read;
     native_file::Handle m_handle{};
+    uint64_t m_sizeAtOpen = 0;
+    uint64_t m_bytesMoved = 0;  // read from the file, or written to it, since the open
     std::string m_fullPath;
     std::unique_ptr<char[]> m_writeBuffer;
 };

@@ -138,11 +138,11 @@ TEST_F(MainWindowTest, ReportsAnEmptyCountAndADroppedFolderInTheStatusText) {
     EXPECT_TRUE(m_boxes.seen.empty());
 }
 
-// The driver script links <folder>\fullJ.txt to /dev/full before the run.
+// The driver script puts full.txt and an empty fullJ.txt on a small disk with no room left.
 TEST_F(MainWindowTest, AFullDiskIsShownInAStopBoxAndTheStatusTextStays) {
-    const char* fullFolder = std::getenv("STRANDEL_DEV_FULL_FOLDER");
+    const char* fullFolder = std::getenv("STRANDEL_FULL_DISK_FOLDER");
     if (fullFolder == nullptr)
-        GTEST_SKIP() << "no output linked to a full device";
+        GTEST_SKIP() << "no full disk (mounting one needs root)";
     const std::string input = std::string(fullFolder) + "\\full.txt";
     const std::string output = std::string(fullFolder) + "\\fullJ.txt";
     m_boxes.answers = {IDYES, IDOK};
