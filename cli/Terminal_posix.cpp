@@ -29,4 +29,12 @@ void UseEnvironmentLocale() {
     std::setlocale(LC_CTYPE, "");
 }
 
+// The file system takes names as bytes, so every argument is held as it is.
+std::vector<Argument> ProgramArguments(int argc, char** argv) {
+    std::vector<Argument> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back({argv[i], true});
+    return arguments;
+}
+
 }  // namespace terminal

@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
 #include <iostream>
+
+#include "toolkit/AnsiText.h"
 
 namespace terminal {
 
@@ -53,5 +57,23 @@ bool ReadAnswer(std::string& answer) {
 
 // The run-time library's multibyte code page already is the ANSI code page.
 void UseEnvironmentLocale() {}
+
+// Taken from the wide command line: the run-time library's narrow arguments have near characters
+// in place of those that the ANSI code page lacks (tét.txt becomes tet.txt), and so would name
+// another file.
+std::vector<Argument> ProgramArguments(int, char**) {
+    std::vector<Argument> arguments;
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return arguments;
+    for (int i = 1; i < count; ++i) {
+        Argument argument;
+        argument.held = AnsiFromWide(wide[i], argument.text);
+        arguments.push_back(std::move(argument));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
 
 }  // namespace terminal

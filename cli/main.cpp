@@ -6,6 +6,7 @@
 #include "cli/Terminal.h"
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
+#include "command/StatusTexts.h"
 #include "res/Version.h"
 #include "toolkit/Exceptions.h"
 
@@ -72,12 +73,12 @@ bool LooksLikeOption(const char* argument) {
 int main(int argc, char** argv) {
     terminal::UseEnvironmentLocale();
     Answer answer = Answer::ask;
-    std::vector<std::string> operands;
+    std::vector<terminal::Argument> operands;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
+    for (const terminal::Argument& each : terminal::ProgramArguments(argc, argv)) {
+        const char* argument = each.text.c_str();
         if (optionsEnded || !LooksLikeOption(argument)) {
-            operands.push_back(argument);
+            operands.push_back(each);
         } else if (std::strcmp(argument, "--") == 0) {
             optionsEnded = true;
         } else if (std::strcmp(argument, "--help") == 0) {
@@ -100,9 +101,14 @@ int main(int argc, char** argv) {
     }
     if (operands.size() != 2)
         return UsageError();
+    // The code page would name another file in its place: nothing is read or written.
+    if (!operands[1].held) {
+        terminal::WriteError(std::string(kStatusNameNotHeld) + "\n");
+        return exitNotJoined;
+    }
 
-    TerminalView view(operands[0], answer);
-    g_droppedPath = operands[1];
+    TerminalView view(operands[0].text, answer);
+    g_droppedPath = operands[1].text;
     try {
         const JoinOutcome outcome = RunJoinCommand(view);
         if (outcome == JoinOutcome::joined) {

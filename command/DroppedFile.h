@@ -10,15 +10,15 @@ extern std::string g_droppedPath;
 // The platform's description of one drop.
 class DropHandle {
   public:
-    // The length in bytes of the path of the first item, without its terminating zero.
-    virtual size_t FirstPathLength() = 0;
-    // Copies the first item's path and a terminating zero into `buffer` of `size` bytes.
-    virtual void CopyFirstPath(char* buffer, size_t size) = 0;
+    // Sets `path` to the first item's path in the program's code page. Returns false when the
+    // code page cannot hold that path exactly; `path` then names no file and is not used.
+    virtual bool FirstPath(std::string& path) = 0;
 
   protected:
     ~DropHandle() = default;
 };
 
-// Keeps the first dropped item's path as the input of the next join and confirms the drop.
-// When memory runs out the previous path stays and std::bad_alloc is thrown.
+// Keeps the first dropped item's path as the input of the next join and confirms the drop. A path
+// that the code page cannot hold is not kept, and neither is the path of an earlier drop: the
+// status text says why. When memory runs out the previous path stays and std::bad_alloc is thrown.
 void TakeDroppedFile(DropHandle& drop, JoinView& view);

@@ -6,4 +6,5 @@ constexpr char kStatusInputNotOpened[] = "テキストファイルをドロッ�
 constexpr char kStatusOutputNotOpened[] = "書き込みファイルをオープンできません。";
 constexpr char kStatusJoined[] = "連結が終わりました。";
 constexpr char kStatusFileDropped[] = "ファイルがドロップされました。";
+constexpr char kStatusNameNotHeld[] = "ファイル名に扱えない文字があります。";
 constexpr char kOverwriteQuestion[] = "ファイルを上書きします。";

@@ -132,10 +132,10 @@ TEST_F(JoinCommandTest, LeavesNoFileOpenAfterAnyRun) {
 
 struct FakeDrop : DropHandle {
     std::string path;
-    size_t FirstPathLength() override { return path.size(); }
-    void CopyFirstPath(char* buffer, size_t size) override {
-        path.copy(buffer, size - 1);
-        buffer[size - 1] = '\0';
+    bool held = true;
+    bool FirstPath(std::string& firstPath) override {
+        firstPath = path;
+        return held;
     }
 };
 
@@ -148,6 +148,21 @@ TEST_F(JoinCommandTest, DropKeepsTheFirstPathAndConfirms) {
     TakeDroppedFile(drop, view);
     EXPECT_EQ(g_droppedPath, "C:\\other.txt");
     EXPECT_EQ(view.statusTexts, std::vector<std::string>(2, kStatusFileDropped));
+}
+
+// A name that the code page cannot hold would name another file; the older drop is not joined
+// in its place either.
+TEST_F(JoinCommandTest, ADropWhoseNameTheCodePageCannotHoldLeavesNoInput) {
+    DropFile("list.txt", "a\nb\n");
+    FakeDrop drop;
+    drop.path = "t?t.txt";
+    drop.held = false;
+    TakeDroppedFile(drop, view);
+    EXPECT_EQ(g_droppedPath, "");
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::inputNotOpened);
+    EXPECT_EQ(view.statusTexts,
+              (std::vector<std::string>{kStatusNameNotHeld, kStatusInputNotOpened}));
+    EXPECT_FALSE(EntryExists(folder / "listJ.txt"));
 }
 
 TEST(StatusTextTest, TextsAreStoredInTheProgramsCodePage) {

@@ -96,6 +96,23 @@ else
     echo "skipped the full disk: cannot mount a small tmpfs here (needs root)"
 fi
 
+# The file named, not another one: Windows cannot hold é in code page 932, and its narrow
+# command line would name tet.txt instead. Linux takes the name's bytes as they are.
+printf 'named\n' >tét.txt && printf 'near\n' >tet.txt
+run -y 1 tét.txt
+if [ -n "$encoding" ]; then
+    expect "a name outside the code page exits 1" "$status" 1
+    expect "a name outside the code page says why" "$err" "ファイル名に扱えない文字があります。"
+    expect "nothing written for that name" "$(exists tétJ.txt)" no
+else
+    expect "the name's bytes are joined" "$(tr -d '\r' <tétJ.txt)" "named"
+fi
+expect "the near name is never joined" "$(exists tetJ.txt)" no
+printf 'a\nb\n' >データ表.txt
+run 2 データ表.txt
+expect "a Japanese name joins" "$status" 0
+expect "a Japanese name's output" "$(bytes データ表J.txt)" "$(printf 'a,b\r\n' >x; bytes x)"
+
 # Only regular files: a pipe or a device as input is refused at once, like a missing file, and
 # one at the output path is not written.
 mkfifo pipe.txt && ln -s /dev/null device.txt

@@ -7,6 +7,7 @@
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
 #include "res/resource.h"
+#include "toolkit/AnsiText.h"
 #include "toolkit/win/FailureReport.h"
 #include "toolkit/win/PaintDC.h"
 #include "toolkit/win/ResourceString.h"
@@ -28,9 +29,12 @@ class ShellDrop : public DropHandle {
     ShellDrop(const ShellDrop&) = delete;
     ShellDrop& operator=(const ShellDrop&) = delete;
 
-    size_t FirstPathLength() override { return ::DragQueryFileA(m_drop, 0, nullptr, 0); }
-    void CopyFirstPath(char* buffer, size_t size) override {
-        ::DragQueryFileA(m_drop, 0, buffer, static_cast<UINT>(size));
+    // Asked for the wide name: the narrow one would have near characters in place of those that
+    // the ANSI code page lacks, and so name another file.
+    bool FirstPath(std::string& path) override {
+        std::wstring wide(::DragQueryFileW(m_drop, 0, nullptr, 0), L'\0');
+        ::DragQueryFileW(m_drop, 0, &wide[0], static_cast<UINT>(wide.size() + 1));
+        return AnsiFromWide(wide, path);
     }
 
   private:

@@ -50,6 +50,19 @@ done
 xdotool key Return
 wait_bytes "$output" "$joined"
 
+# A name that code page 932 cannot hold is refused, and the drop before it is not joined in its
+# place; tet.txt is what the system's near characters would make of tét.txt.
+mkdir "$work/names dir"
+printf 'named\n' >"$work/names dir/tét.txt"
+printf 'near\n' >"$work/names dir/tet.txt"
+# shellcheck disable=SC2086
+"$drop_tool" $window_centre "$work/names dir/tét.txt" || fail "the drop did not go through"
+wait_line "status $(cp932 'ファイル名に扱えない文字があります。')" 60
+xdotool key Return
+wait_line "status $(cp932 'テキストファイルをドロップしてください。')" 60
+left_over=$(ls -A "$work/names dir" | LC_ALL=C sort | tr '\n' '|')
+[ "$left_over" = "tet.txt|tét.txt|" ] || fail "unexpected files beside the refused name: $left_over"
+
 xdotool key Escape
 wait_line gone 60
 wait "$app_pid" || true

@@ -4,6 +4,7 @@
 #include "command/StatusTexts.h"
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
+#include "tests/gui/SystemInput.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/win/WinApp.h"
 #include "ui/StrandelDlg.h"
@@ -190,6 +191,45 @@ TEST_F(MainWindowTest, SystemCommandsOfTheAboutIdOpenTheAboutBoxOverAnUnchangedW
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
         PressKey(window, VK_ESCAPE);
     });
+}
+
+// The shell names dropped files in wide characters. A name that code page 932 cannot hold is
+// not taken (é would become the e of another file), and the earlier drop is not joined instead.
+TEST_F(MainWindowTest, ADropWhoseNameTheCodePageCannotHoldIsRefused) {
+    if (::GetACP() != 932)
+        GTEST_SKIP() << "the ANSI code page here is " << ::GetACP() << ", not 932";
+    const std::string earlier = m_folder / "earlier.txt";
+    WriteFileBytes(earlier, "a\nb\n");
+    WriteFileBytes(m_folder / "tet.txt", "near\n");
+    const std::wstring named = WideFromAnsi(m_folder.Path()) + L"\\t\u00E9t.txt";
+    const HANDLE file = ::CreateFileW(named.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ::CloseHandle(file);
+    const std::string japanese = m_folder / "表.txt";
+    WriteFileBytes(japanese, "x\ny\n");
+
+    Run([&](HWND window) {
+        DropFiles(window, {earlier});
+        DropWideFiles(window, {named});
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusNameNotHeld);
+        EXPECT_EQ(g_droppedPath, "");
+        ::SetFocus(::GetDlgItem(window, IDC_COUNT_EDIT));
+        TypeText(window, "2");
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusInputNotOpened);
+
+        // A name that the code page holds is taken as ever.
+        DropWideFiles(window, {WideFromAnsi(japanese)});
+        EXPECT_EQ(g_droppedPath, japanese);
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
+        PressKey(window, VK_ESCAPE);
+    });
+    EXPECT_FALSE(EntryExists(m_folder / "tetJ.txt"));
+    EXPECT_FALSE(EntryExists(m_folder / "earlierJ.txt"));
+    EXPECT_EQ(ReadFileBytes(m_folder / "表J.txt"), "x,y\r\n");
+    EXPECT_TRUE(m_boxes.seen.empty());
 }
 
 }  // namespace
