@@ -1,26 +1,29 @@
 #!/usr/bin/env python3
 """Checks the Windows release zip as a Windows user gets it, without running anything:
-    check-package.py ZIP VERSION STRANDEL_EXE JOIN_EXE BUILD_FOLDER...
+    check-package.py ZIP VERSION STRANDEL_EXE JOIN_EXE SOURCE_FOLDER BUILD_FOLDER...
 the .sha256 line beside it, the names and their UTF-8 flag, the programs (those given, with no
-link time and no BUILD_FOLDER in them), and the two texts: code page 932 or ASCII, CR LF."""
+link time and neither folder in them), and the two texts: code page 932 or ASCII, CR LF; the
+readme explains every text of the window that the sources hold."""
 
 import hashlib
+import re
 import struct
 import sys
 import zipfile
 from pathlib import Path
 
 UTF8_NAME_FLAG = 0x0800
-# What the window shows and asks, as the readme must explain it.
-WINDOW_TEXTS = [
-    "テキストファイルをここへドラッグする",
-    "ファイルがドロップされました。",
-    "連結する行数をいれてください。",
-    "テキストファイルをドロップしてください。",
-    "書き込みファイルをオープンできません。",
-    "連結が終わりました。",
-    "ファイルを上書きします。",
-]
+
+
+def window_texts(sources):
+    """What the window shows and asks, as the readme must explain it: the status texts and the
+    question of the program's sources, and the first text of the status control."""
+    texts = re.findall(r'^constexpr char k\w+\[\] = "([^"]+)";$',
+                       (sources / "command/StatusTexts.h").read_text(encoding="utf-8"), re.M)
+    hint = re.search(r'CONTROL "([^"]+)", IDC_STATUS_TEXT,',
+                     (sources / "res/Strandel.rc").read_text(encoding="utf-8"))
+    return texts + [hint.group(1)] if texts and hint else []
+
 
 failures = []
 
@@ -46,7 +49,7 @@ def pe_time_stamp(program):
 
 
 def main():
-    zip_path, version, strandel_exe, join_exe = sys.argv[1:5]
+    zip_path, version, strandel_exe, join_exe, sources = sys.argv[1:6]
     build_folders = sys.argv[5:]
     zip_path = Path(zip_path)
     zip_bytes = zip_path.read_bytes()
@@ -85,7 +88,9 @@ def main():
     expect(text.startswith(f"Strandel {version}：テキストファイルの N 行ずつを 1 行に連結するツール\r\n"),
            f"readme's first line: {text.splitlines()[:1]}")
     expect("@VERSION@" not in text, "the version is filled in")
-    for window_text in WINDOW_TEXTS:
+    texts = window_texts(Path(sources))
+    expect(texts, f"the window's texts in {sources}")
+    for window_text in texts:
         expect(window_text in text, f"the readme explains 「{window_text}」")
 
     license_text = contents.get("LICENSE.txt", b"")
