@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs strandel-join as a user would from a shell and checks exit codes, messages and bytes.
-# Usage: cli-test.sh PROGRAM
+# Usage: cli-test.sh PROGRAM VERSION
+#   VERSION is the version that --version must print, the project's one version in CMake.
 #   STRANDEL_RUNNER, when set, runs the program: Wine, or qemu for a 32-bit Linux build.
 #   STRANDEL_PROGRAM_ENCODING, when set, is the encoding of the program's texts (the Windows
 #   build writes code page 932); otherwise they are UTF-8.
 #   STRANDEL_CREATE_FIRST_LIBRARY, when set, is tests/support/CreateFirst.c built for LD_PRELOAD.
 set -u
 program=$(realpath "$1")
+version=${2:?usage: cli-test.sh PROGRAM VERSION}
 runner=${STRANDEL_RUNNER:-}
 encoding=${STRANDEL_PROGRAM_ENCODING:-}
 source "$(dirname "$0")/support/small-disk.sh"
@@ -84,7 +86,7 @@ run --help
 expect "--help exits 0" "$status" 0
 expect "--help prints usage" "$out" "usage: strandel-join [-y|--yes] [-n|--no] COUNT FILE"
 run --version
-expect "--version" "$out" "1.0.0.1"
+expect "--version" "$out" "$version"
 
 # A disk with no room left, under an empty output that brings the question.
 if mount_small_disk "$work/disk" 1m; then
