@@ -64,6 +64,21 @@ run --yes -- -2 list.txt
 expect "-y overwrites" "$status" 0
 expect "negative count joins all" "$(cat listJ.txt)" "x,"
 
+# A "-" starts an option only where no operand could start so: a minus sign before a digit is a
+# negative count, and "-" alone is a name, both without "--".
+printf 'x\ny\n' >list.txt
+run -y -2 list.txt
+expect "a bare negative count is a count" "$status" 0
+expect "a bare negative count joins all" "$(cat listJ.txt)" "x,y,"
+printf 'a\nb\n' >./-
+run -y 2 -
+expect "a lone - is a file name" "$status" 0
+expect "the file - is joined" "$(bytes ./-J)" "$(printf 'a,b\r\n' >x; bytes x)"
+run -2 -y list.txt
+expect "options may follow a bare negative count" "$status" 0
+run -x2 list.txt
+expect "a minus sign before a letter starts an option" "$status" 2
+
 run "" list.txt
 expect "empty count exits 1" "$status" 1
 expect "empty count message on stderr" "$err" "連結する行数をいれてください。"
