@@ -17,10 +17,6 @@
 
 namespace {
 
-// The count field is read into a buffer of this size, at most one byte less than it with the zero.
-constexpr int kCountTextBuffer = 10000;
-constexpr int kCountTextLimit = 9999;
-
 // One drop as the shell delivers it; the shell's record of it is released once read.
 class ShellDrop : public DropHandle {
   public:
@@ -132,10 +128,13 @@ void CStrandelDlg::AppendAboutEntry() {
     ::AppendMenuA(systemMenu, MF_STRING, ID_SYS_ABOUT, text.c_str());
 }
 
+// The limit given to GetWindowText counts the terminating zero too.
 std::string CStrandelDlg::ReadCountText(size_t maxBytes) {
-    char buffer[kCountTextBuffer];
-    const int length = GetDlgItem(IDC_COUNT_EDIT).GetWindowText(buffer, kCountTextLimit);
-    return std::string(buffer, std::min(static_cast<size_t>(length > 0 ? length : 0), maxBytes));
+    std::string text(maxBytes + 1, '\0');
+    const int length =
+        GetDlgItem(IDC_COUNT_EDIT).GetWindowText(&text[0], static_cast<int>(text.size()));
+    text.resize(std::min(static_cast<size_t>(length > 0 ? length : 0), maxBytes));
+    return text;
 }
 
 void CStrandelDlg::SetStatusText(const char* text) {

@@ -139,6 +139,27 @@ TEST_F(MainWindowTest, ReportsAnEmptyCountAndADroppedFolderInTheStatusText) {
     EXPECT_TRUE(m_boxes.seen.empty());
 }
 
+// The count field is read up to 9998 bytes: a digit right after 9997 blanks counts, one after 9998
+// is cut off and leaves the group size 0.
+TEST_F(MainWindowTest, ReadsTheFirst9998BytesOfTheCountField) {
+    const std::string input = m_folder / "data.txt";
+    const std::string output = m_folder / "dataJ.txt";
+    WriteFileBytes(input, "a\nb\n");
+    m_boxes.answers = {IDYES};
+
+    Run([&](HWND window) {
+        DropFiles(window, {input});
+        ::SetDlgItemTextA(window, IDC_COUNT_EDIT, (std::string(9997, ' ') + "1").c_str());
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ReadFileBytes(output), "a\r\nb\r\n");
+        ::SetDlgItemTextA(window, IDC_COUNT_EDIT, (std::string(9998, ' ') + "1").c_str());
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ReadFileBytes(output), "a,b,");
+        PressKey(window, VK_ESCAPE);
+    });
+    EXPECT_EQ(m_boxes.seen.size(), 1u);
+}
+
 // The driver script puts full.txt and an empty fullJ.txt on a small disk with no room left.
 TEST_F(MainWindowTest, AFullDiskIsShownInAStopBoxAndTheStatusTextStays) {
     const char* fullFolder = std::getenv("STRANDEL_FULL_DISK_FOLDER");
