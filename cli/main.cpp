@@ -1,4 +1,5 @@
 #include <cstring>
+#include <iostream>
 #include <new>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ class TerminalView : public JoinView {
         if (m_answer == Answer::ask && terminal::InputIsInteractive()) {
             terminal::WriteError(std::string(question) + " [y/N] ");
             std::string reply;
-            if (!terminal::ReadAnswer(reply))
+            if (!std::getline(std::cin, reply))
                 return false;
             return reply == "y" || reply == "Y" || reply == "yes" || reply == "Yes";
         }
