@@ -214,6 +214,52 @@ TEST_F(MainWindowTest, SystemCommandsOfTheAboutIdOpenTheAboutBoxOverAnUnchangedW
     });
 }
 
+// Right after its initialisation the About box is centred over the main window, moved into the
+// work area where it would stick out, and centred in the work area while the main window is
+// minimized.
+TEST_F(MainWindowTest, TheAboutBoxIsCentredOverTheMainWindowInsideTheWorkArea) {
+    Run([&](HWND window) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ::GetMonitorInfoA(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT area = monitor.rcWork;
+        const auto aboutRect = [&] {
+            RECT rect{};
+            RunFromMessageLoop([&] {
+                const HWND about = ::GetActiveWindow();
+                ::GetWindowRect(about, &rect);
+                PressKey(about, VK_ESCAPE);
+                EndIfStillOpen(about);
+            });
+            ::SendMessageA(window, WM_SYSCOMMAND, ID_SYS_ABOUT, 0);
+            return rect;
+        };
+        // Centred: the sums of opposite edges differ by the rounding of one halving at most.
+        const auto expectCentredIn = [](const RECT& box, const RECT& around) {
+            EXPECT_NEAR(box.left + box.right, around.left + around.right, 1);
+            EXPECT_NEAR(box.top + box.bottom, around.top + around.bottom, 1);
+        };
+
+        RECT main;
+        ::SetWindowPos(window, nullptr, area.left + 150, area.top + 100, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER);
+        ::GetWindowRect(window, &main);
+        expectCentredIn(aboutRect(), main);
+
+        ::SetWindowPos(window, nullptr, area.left - (main.right - main.left) / 2,
+                       area.top - (main.bottom - main.top) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        const RECT inside = aboutRect();
+        EXPECT_EQ(inside.left, area.left);
+        EXPECT_EQ(inside.top, area.top);
+
+        ::ShowWindow(window, SW_MINIMIZE);
+        expectCentredIn(aboutRect(), area);
+        ::ShowWindow(window, SW_RESTORE);
+        PressKey(window, VK_ESCAPE);
+    });
+    EXPECT_TRUE(m_boxes.seen.empty());
+}
+
 // The shell names dropped files in wide characters. A name that code page 932 cannot hold is
 // not taken (é would become the e of another file), and the earlier drop is not joined instead.
 TEST_F(MainWindowTest, ADropWhoseNameTheCodePageCannotHoldIsRefused) {
