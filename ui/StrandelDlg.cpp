@@ -58,11 +58,9 @@ BOOL CStrandelDlg::OnInitDialog() {
 bool CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_SYSCOMMAND:
-            OnSysCommand(static_cast<UINT>(wParam), lParam);
-            return true;
+            return OnSysCommand(static_cast<UINT>(wParam), lParam);
         case WM_PAINT:
-            OnPaint();
-            return true;
+            return OnPaint();
         case WM_QUERYDRAGICON:
             result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
             return true;
@@ -80,20 +78,19 @@ bool CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 }
 
 // The low four bits of a system command are the system's own, so they take no part in the test.
-void CStrandelDlg::OnSysCommand(UINT id, LPARAM) {
-    if ((id & 0xFFF0) == ID_SYS_ABOUT) {
-        CAboutDlg about;
-        about.DoModal();
-    } else {
-        Default();
-    }
+// Every other command (close, minimize, move, ...) is left to the default processing.
+bool CStrandelDlg::OnSysCommand(UINT id, LPARAM) {
+    if ((id & 0xFFF0) != ID_SYS_ABOUT)
+        return false;
+    CAboutDlg about;
+    about.DoModal();
+    return true;
 }
 
-void CStrandelDlg::OnPaint() {
-    if (!::IsIconic(m_hWnd)) {
-        CDialog::OnPaint();
-        return;
-    }
+// Draws the icon of the minimized window; the default processing paints the window otherwise.
+bool CStrandelDlg::OnPaint() {
+    if (!::IsIconic(m_hWnd))
+        return false;
     CPaintDC dc(m_hWnd);
     ::SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
     RECT client;
@@ -101,6 +98,7 @@ void CStrandelDlg::OnPaint() {
     const int x = CentredIconOrigin(client.right - client.left, ::GetSystemMetrics(SM_CXICON));
     const int y = CentredIconOrigin(client.bottom - client.top, ::GetSystemMetrics(SM_CYICON));
     ::DrawIcon(dc.m_hDC, x, y, m_hAppIcon);
+    return true;
 }
 
 HCURSOR CStrandelDlg::OnQueryDragIcon() {
