@@ -31,6 +31,26 @@ void Deliver(HWND dialog, MSG message) {
     }
 }
 
+// The drop record the shell makes: the header, then each name with its zero, then one more zero;
+// the names are wide when the characters are.
+template <typename Char>
+void DropNames(HWND window, const std::vector<std::basic_string<Char>>& paths) {
+    size_t size = sizeof(DROPFILES) + sizeof(Char);
+    for (const std::basic_string<Char>& path : paths)
+        size += (path.size() + 1) * sizeof(Char);
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = sizeof(Char) == sizeof(wchar_t);
+    auto* names = reinterpret_cast<Char*>(header + 1);
+    for (const std::basic_string<Char>& path : paths) {
+        std::memcpy(names, path.c_str(), (path.size() + 1) * sizeof(Char));
+        names += path.size() + 1;
+    }
+    ::GlobalUnlock(memory);
+    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
 std::string BoxText(HWND box) {
     std::string text;
     for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -90,20 +110,19 @@ void TypeText(HWND dialog, const std::string& text) {
 }
 
 void DropFiles(HWND window, const std::vector<std::string>& paths) {
-    size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& path : paths)
-        size += path.size() + 1;
-    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = FALSE;
-    char* names = reinterpret_cast<char*>(header + 1);
-    for (const std::string& path : paths) {
-        std::memcpy(names, path.c_str(), path.size() + 1);
-        names += path.size() + 1;
-    }
-    ::GlobalUnlock(memory);
-    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    DropNames(window, paths);
+}
+
+void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
+    DropNames(window, paths);
+}
+
+std::wstring WideFromAnsi(const std::string& path) {
+    const int length =
+        ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring wide(length, L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], length);
+    return wide;
 }
 
 std::string WindowText(HWND window) {

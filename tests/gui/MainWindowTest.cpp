@@ -4,7 +4,6 @@
 #include "command/StatusTexts.h"
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
-#include "tests/gui/SystemInput.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/win/WinApp.h"
 #include "ui/StrandelDlg.h"
@@ -278,7 +277,7 @@ TEST_F(MainWindowTest, ADropWhoseNameTheCodePageCannotHoldIsRefused) {
 
     Run([&](HWND window) {
         DropFiles(window, {earlier});
-        DropWideFiles(window, {named});
+        DropFiles(window, {named});
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusNameNotHeld);
         EXPECT_EQ(g_droppedPath, "");
         ::SetFocus(::GetDlgItem(window, IDC_COUNT_EDIT));
@@ -287,7 +286,7 @@ TEST_F(MainWindowTest, ADropWhoseNameTheCodePageCannotHoldIsRefused) {
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusInputNotOpened);
 
         // A name that the code page holds is taken as ever.
-        DropWideFiles(window, {WideFromAnsi(japanese)});
+        DropFiles(window, {WideFromAnsi(japanese)});
         EXPECT_EQ(g_droppedPath, japanese);
         PressKey(window, VK_RETURN);
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
