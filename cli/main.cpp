@@ -63,8 +63,8 @@ int UsageError() {
     return exitUsage;
 }
 
-// An argument that starts with "-" but is no option stands for itself when it can be a count,
-// so that "-2" is the count -2.
+// An argument that starts with "-" is an operand where an operand can start so: "-" alone is a
+// name, and a minus sign before a digit a count, so that "-2" is the count -2 without "--".
 bool LooksLikeOption(const char* argument) {
     return argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9');
 }
