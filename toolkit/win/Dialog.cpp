@@ -77,7 +77,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     try {
         handled = OnMessage(message, wParam, lParam, result);
     } catch (...) {
-        ReportHandlerFailure(message == WM_COMMAND && lParam == 0);
+        ReportEscapedFailure(message == WM_COMMAND && lParam == 0);
         handled = true;
     }
     if (!handled)
