@@ -21,10 +21,9 @@ void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR timer, DWORD) {
         script();
 }
 
-// What a dialog's modal loop does with each message it takes from the queue.
+// What a dialog's modal loop does with each message it takes from the queue. The loop's call of
+// the message filter hooks is left out: the program installs none.
 void Deliver(HWND dialog, MSG message) {
-    if (::CallMsgFilterA(&message, MSGF_DIALOGBOX))
-        return;
     if (!::IsDialogMessageA(dialog, &message)) {
         ::TranslateMessage(&message);
         ::DispatchMessageA(&message);
