@@ -13,9 +13,6 @@ void WriteError(const std::string& text);
 // True when standard input is an interactive terminal.
 bool InputIsInteractive();
 
-// Reads one line of the user's answer; false at the end of the input.
-bool ReadAnswer(std::string& answer);
-
 // Sets up the program's code page from the environment, before any path is looked at.
 void UseEnvironmentLocale();
 

@@ -4,7 +4,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <iostream>
 
 namespace terminal {
 
@@ -19,10 +18,6 @@ void WriteError(const std::string& text) {
 
 bool InputIsInteractive() {
     return isatty(STDIN_FILENO) == 1;
-}
-
-bool ReadAnswer(std::string& answer) {
-    return static_cast<bool>(std::getline(std::cin, answer));
 }
 
 void UseEnvironmentLocale() {

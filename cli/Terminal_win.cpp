@@ -5,7 +5,6 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <iostream>
 
 #include "toolkit/AnsiText.h"
 
@@ -49,10 +48,6 @@ void WriteError(const std::string& text) {
 bool InputIsInteractive() {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
-}
-
-bool ReadAnswer(std::string& answer) {
-    return static_cast<bool>(std::getline(std::cin, answer));
 }
 
 // The run-time library's multibyte code page already is the ANSI code page.

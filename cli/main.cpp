@@ -1,4 +1,5 @@
 #include <cstring>
+#include <iostream>
 #include <new>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ class TerminalView : public JoinView {
         if (m_answer == Answer::ask && terminal::InputIsInteractive()) {
             terminal::WriteError(std::string(question) + " [y/N] ");
             std::string reply;
-            if (!terminal::ReadAnswer(reply))
+            if (!std::getline(std::cin, reply))
                 return false;
             return reply == "y" || reply == "Y" || reply == "yes" || reply == "Yes";
         }
@@ -62,8 +63,8 @@ int UsageError() {
     return exitUsage;
 }
 
-// An argument that starts with "-" but is no option stands for itself when it can be a count,
-// so that "-2" is the count -2.
+// An argument that starts with "-" is an operand where an operand can start so: "-" alone is a
+// name, and a minus sign before a digit a count, so that "-2" is the count -2 without "--".
 bool LooksLikeOption(const char* argument) {
     return argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9');
 }

@@ -10,6 +10,7 @@
 #include "command/StatusTexts.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeView.h"
+#include "tests/support/FileHolder.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/StdioFile.h"
 
@@ -19,7 +20,7 @@ namespace {
 class FileHolder : public ChildProcess {
   public:
     explicit FileHolder(const std::vector<std::string>& arguments)
-        : ChildProcess(ProgramFolder() + "strandel_file_holder" + kExeSuffix, arguments) {}
+        : ChildProcess(ProgramFolder() + STRANDEL_FILE_HOLDER, arguments) {}
 };
 
 int OtherProgramOpens(const std::string& path) {
@@ -38,8 +39,8 @@ bool WaitUntilHeld(FileHolder& holder, const std::string& ready) {
     return true;
 }
 
-constexpr int kOpened = 0;
-constexpr int kRefused = 1;
+using file_holder::kOpened;
+using file_holder::kRefused;
 
 TEST(HeldFileTest, InputHeldByAnotherProgramIsNotJoined) {
     TempFolder folder;

@@ -83,22 +83,22 @@ TEST_F(JoinCommandTest, SecondRunAsksAndNoLeavesEverythingAsItWas) {
     EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "a,b\r\n");
 }
 
-TEST_F(JoinCommandTest, YesReplacesTheOutput) {
-    DropFile("list.txt", "x\ny\nz\n");
-    WriteFileBytes(folder / "listJ.txt", "an older, longer output that must go");
-    view.answers = {true};
-    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
-    EXPECT_EQ(view.questions.size(), 1u);
-    EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "x,y\r\nz,");
-}
-
-TEST_F(JoinCommandTest, EmptyInputGivesEmptyOutput) {
-    DropFile("empty.txt", "");
-    WriteFileBytes(folder / "emptyJ.txt", "old");
-    view.answers = {true};
-    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
-    EXPECT_EQ(ReadFileBytes(folder / "emptyJ.txt"), "");
-    EXPECT_EQ(view.statusTexts, std::vector<std::string>{kStatusJoined});
+// After Yes the output holds the new join alone, however long the file it replaces: an empty
+// input leaves it empty.
+TEST_F(JoinCommandTest, YesReplacesTheOutputWithTheJoinAlone) {
+    const struct {
+        const char* input;
+        const char* output;
+    } cases[] = {{"x\ny\nz\n", "x,y\r\nz,"}, {"", ""}};
+    for (const auto& c : cases) {
+        DropFile("list.txt", c.input);
+        WriteFileBytes(folder / "listJ.txt", "an older, longer output that must go");
+        view.answers = {true};
+        EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+        EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), c.output);
+    }
+    EXPECT_EQ(view.questions, std::vector<std::string>(2, kOverwriteQuestion));
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>(2, kStatusJoined));
 }
 
 TEST_F(JoinCommandTest, OutputThatCannotBeOpenedIsReportedAndLeftAlone) {

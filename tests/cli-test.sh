@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs strandel-join as a user would from a shell and checks exit codes, messages and bytes.
-# Usage: cli-test.sh PROGRAM
+# Usage: cli-test.sh PROGRAM VERSION
+#   VERSION is the version that --version must print, the project's one version in CMake.
 #   STRANDEL_RUNNER, when set, runs the program: Wine, or qemu for a 32-bit Linux build.
 #   STRANDEL_PROGRAM_ENCODING, when set, is the encoding of the program's texts (the Windows
 #   build writes code page 932); otherwise they are UTF-8.
 #   STRANDEL_CREATE_FIRST_LIBRARY, when set, is tests/support/CreateFirst.c built for LD_PRELOAD.
 set -u
 program=$(realpath "$1")
+version=${2:?usage: cli-test.sh PROGRAM VERSION}
 runner=${STRANDEL_RUNNER:-}
 encoding=${STRANDEL_PROGRAM_ENCODING:-}
 source "$(dirname "$0")/support/small-disk.sh"
@@ -62,6 +64,21 @@ run --yes -- -2 list.txt
 expect "-y overwrites" "$status" 0
 expect "negative count joins all" "$(cat listJ.txt)" "x,"
 
+# A "-" starts an option only where no operand could start so: a minus sign before a digit is a
+# negative count, and "-" alone is a name, both without "--".
+printf 'x\ny\n' >list.txt
+run -y -2 list.txt
+expect "a bare negative count is a count" "$status" 0
+expect "a bare negative count joins all" "$(cat listJ.txt)" "x,y,"
+printf 'a\nb\n' >./-
+run -y 2 -
+expect "a lone - is a file name" "$status" 0
+expect "the file - is joined" "$(bytes ./-J)" "$(printf 'a,b\r\n' >x; bytes x)"
+run -2 -y list.txt
+expect "options may follow a bare negative count" "$status" 0
+run -x2 list.txt
+expect "a minus sign before a letter starts an option" "$status" 2
+
 run "" list.txt
 expect "empty count exits 1" "$status" 1
 expect "empty count message on stderr" "$err" "連結する行数をいれてください。"
@@ -84,7 +101,7 @@ run --help
 expect "--help exits 0" "$status" 0
 expect "--help prints usage" "$out" "usage: strandel-join [-y|--yes] [-n|--no] COUNT FILE"
 run --version
-expect "--version" "$out" "1.0.0.1"
+expect "--version" "$out" "$version"
 
 # A disk with no room left, under an empty output that brings the question.
 if mount_small_disk "$work/disk" 1m; then

@@ -13,5 +13,6 @@ class CFileFind {
     bool FindFile(const char* path);
 
   private:
-    void* m_search = nullptr;  // the open search on Windows, released on destruction
+    // The open search on Windows, released on destruction; Linux keeps none.
+    [[maybe_unused]] void* m_search = nullptr;
 };

@@ -2,15 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
-
-#include "toolkit/StdioFile.h"
+#include "toolkit/NativeFile.h"
 
 CFileFind::~CFileFind() = default;
 
 // A symbolic link is the entry it is, dangling or not, as a directory listing shows it.
 bool CFileFind::FindFile(const char* path) {
-    if (path == nullptr || *path == '\0' || std::strlen(path) > CStdioFile::kMaxPathBytes)
+    if (!native_file::PathFits(path))
         return false;
     struct stat status;
     return lstat(path, &status) == 0;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "toolkit/StdioFile.h"
+#include "toolkit/NativeFile.h"
 
 CFileFind::~CFileFind() {
     if (m_search != nullptr)
@@ -16,7 +16,7 @@ bool CFileFind::FindFile(const char* path) {
         FindClose(m_search);
         m_search = nullptr;
     }
-    if (path == nullptr || *path == '\0' || std::strlen(path) > CStdioFile::kMaxPathBytes)
+    if (!native_file::PathFits(path))
         return false;
     // No file name can hold "*" or "?", so a path with them names no entry; passed on, they
     // would be taken as wildcards.

@@ -6,27 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "toolkit/StdioFile.h"
-
 namespace native_file {
 
 namespace {
-
-// The full form of a path as Windows would show it: relative paths are taken from the
-// current folder; nothing else is resolved. False when the current folder cannot be told (it
-// is longer than the buffer), so that no path goes on unchecked.
-bool FullPathOf(const std::string& path, std::string& fullPath) {
-    if (!path.empty() && path[0] == '/') {
-        fullPath = path;
-        return true;
-    }
-    std::string folder(4096, '\0');
-    if (getcwd(&folder[0], folder.size()) == nullptr)
-        return false;
-    folder.resize(std::char_traits<char>::length(folder.c_str()));
-    fullPath = folder == "/" ? "/" + path : folder + "/" + path;
-    return true;
-}
 
 // Permission bits stand in for Windows' read-only attribute, so that even root is refused a
 // file that nobody may write (or read), as on Windows.
@@ -51,15 +33,24 @@ int OpenForWriting(const std::string& path, Access access) {
 
 }  // namespace
 
+// Nothing but the current folder is resolved, as on Windows. False when the current folder cannot
+// be told (it is longer than the buffer), so that no path goes on unchecked.
+bool FullPath(const std::string& path, std::string& fullPath) {
+    if (!path.empty() && path[0] == '/') {
+        fullPath = path;
+        return true;
+    }
+    std::string folder(4096, '\0');
+    if (getcwd(&folder[0], folder.size()) == nullptr)
+        return false;
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    fullPath = folder == "/" ? "/" + path : folder + "/" + path;
+    return true;
+}
+
 // Pipes and devices are opened without waiting for their other end and then refused: a pipe
 // would block, and a device such as /dev/zero would never end.
-bool Open(const std::string& path,
-          Access access,
-          Handle& handle,
-          std::string& fullPath,
-          uint64_t& size) {
-    if (!FullPathOf(path, fullPath) || fullPath.size() > CStdioFile::kMaxPathBytes)
-        return false;
+bool Open(const std::string& path, Access access, Handle& handle, uint64_t& size) {
     const bool forWriting = access != Access::read;
     if (ModeForbids(path, forWriting ? 0222 : 0444))
         return false;

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "toolkit/StdioFile.h"
-
 namespace native_file {
 
 namespace {
@@ -31,15 +29,18 @@ bool IsDiskFile(HANDLE file) {
 
 }  // namespace
 
-bool Open(const std::string& path,
-          Access access,
-          Handle& handle,
-          std::string& fullPath,
-          uint64_t& size) {
+// A full path that MAX_PATH bytes cannot hold is longer than any path the program takes, so it
+// need not be told.
+bool FullPath(const std::string& path, std::string& fullPath) {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (length == 0 || length > CStdioFile::kMaxPathBytes)
+    if (length == 0 || length >= MAX_PATH)
         return false;
+    fullPath.assign(full, length);
+    return true;
+}
+
+bool Open(const std::string& path, Access access, Handle& handle, uint64_t& size) {
     const bool forWriting = access != Access::read;
     // Windows refuses to replace a read-only file even for an administrator; asked first, so
     // that Wine run as root refuses it too.
@@ -61,7 +62,6 @@ bool Open(const std::string& path,
         return false;
     }
     handle = file;
-    fullPath.assign(full, length);
     size = static_cast<uint64_t>(fileSize.QuadPart);
     return true;
 }

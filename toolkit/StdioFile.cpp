@@ -16,13 +16,14 @@ CStdioFile::~CStdioFile() {
 bool CStdioFile::Open(const char* path, unsigned flags) {
     Close();
     const bool forWriting = (flags & modeWrite) != 0;
-    if (path == nullptr || *path == '\0' || std::strlen(path) > kMaxPathBytes)
-        return false;
     std::string fullPath;
+    if (!native_file::PathFits(path) || !native_file::FullPath(path, fullPath) ||
+        fullPath.size() > native_file::kMaxPathBytes)
+        return false;
     const auto access = !forWriting                    ? native_file::Access::read
                         : (flags & modeCreateNew) != 0 ? native_file::Access::createNew
                                                        : native_file::Access::createOrTruncate;
-    if (!native_file::Open(path, access, m_handle, fullPath, m_sizeAtOpen))
+    if (!native_file::Open(path, access, m_handle, m_sizeAtOpen))
         return false;
     m_fullPath = std::move(fullPath);
     m_isOpen = true;

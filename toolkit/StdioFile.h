@@ -43,7 +43,6 @@ class CStdioFile : public ByteSource, public ByteSink {
     bool IsOpen() const { return m_isOpen; }
     const std::string& GetFilePath() const { return m_fullPath; }
 
-    static constexpr size_t kMaxPathBytes = 259;
     static constexpr size_t kWriteBufferSize = 256 * 1024;
     static constexpr size_t kPageBytes = 4096;
 

@@ -17,10 +17,6 @@
 
 namespace {
 
-// The count field is read into a buffer of this size, at most one byte less than it with the zero.
-constexpr int kCountTextBuffer = 10000;
-constexpr int kCountTextLimit = 9999;
-
 // One drop as the shell delivers it; the shell's record of it is released once read.
 class ShellDrop : public DropHandle {
   public:
@@ -62,11 +58,9 @@ BOOL CStrandelDlg::OnInitDialog() {
 bool CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_SYSCOMMAND:
-            OnSysCommand(static_cast<UINT>(wParam), lParam);
-            return true;
+            return OnSysCommand(static_cast<UINT>(wParam), lParam);
         case WM_PAINT:
-            OnPaint();
-            return true;
+            return OnPaint();
         case WM_QUERYDRAGICON:
             result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
             return true;
@@ -84,20 +78,19 @@ bool CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 }
 
 // The low four bits of a system command are the system's own, so they take no part in the test.
-void CStrandelDlg::OnSysCommand(UINT id, LPARAM) {
-    if ((id & 0xFFF0) == ID_SYS_ABOUT) {
-        CAboutDlg about;
-        about.DoModal();
-    } else {
-        Default();
-    }
+// Every other command (close, minimize, move, ...) is left to the default processing.
+bool CStrandelDlg::OnSysCommand(UINT id, LPARAM) {
+    if ((id & 0xFFF0) != ID_SYS_ABOUT)
+        return false;
+    CAboutDlg about;
+    about.DoModal();
+    return true;
 }
 
-void CStrandelDlg::OnPaint() {
-    if (!::IsIconic(m_hWnd)) {
-        CDialog::OnPaint();
-        return;
-    }
+// Draws the icon of the minimized window; the default processing paints the window otherwise.
+bool CStrandelDlg::OnPaint() {
+    if (!::IsIconic(m_hWnd))
+        return false;
     CPaintDC dc(m_hWnd);
     ::SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
     RECT client;
@@ -105,6 +98,7 @@ void CStrandelDlg::OnPaint() {
     const int x = CentredIconOrigin(client.right - client.left, ::GetSystemMetrics(SM_CXICON));
     const int y = CentredIconOrigin(client.bottom - client.top, ::GetSystemMetrics(SM_CYICON));
     ::DrawIcon(dc.m_hDC, x, y, m_hAppIcon);
+    return true;
 }
 
 HCURSOR CStrandelDlg::OnQueryDragIcon() {
@@ -132,10 +126,13 @@ void CStrandelDlg::AppendAboutEntry() {
     ::AppendMenuA(systemMenu, MF_STRING, ID_SYS_ABOUT, text.c_str());
 }
 
+// The limit given to GetWindowText counts the terminating zero too.
 std::string CStrandelDlg::ReadCountText(size_t maxBytes) {
-    char buffer[kCountTextBuffer];
-    const int length = GetDlgItem(IDC_COUNT_EDIT).GetWindowText(buffer, kCountTextLimit);
-    return std::string(buffer, std::min(static_cast<size_t>(length > 0 ? length : 0), maxBytes));
+    std::string text(maxBytes + 1, '\0');
+    const int length =
+        GetDlgItem(IDC_COUNT_EDIT).GetWindowText(&text[0], static_cast<int>(text.size()));
+    text.resize(std::min(static_cast<size_t>(length > 0 ? length : 0), maxBytes));
+    return text;
 }
 
 void CStrandelDlg::SetStatusText(const char* text) {

@@ -17,8 +17,8 @@ class CStrandelDlg : public CDialog, private JoinView {
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   private:
-    void OnSysCommand(UINT id, LPARAM lParam);
-    void OnPaint() override;
+    bool OnSysCommand(UINT id, LPARAM lParam);
+    bool OnPaint();
     HCURSOR OnQueryDragIcon();
     void OnJoinClicked();
     void OnDropFiles(HDROP drop);

@@ -21,14 +21,33 @@ void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR timer, DWORD) {
         script();
 }
 
-// What a dialog's modal loop does with each message it takes from the queue.
+// What a dialog's modal loop does with each message it takes from the queue. The loop's call of
+// the message filter hooks is left out: the program installs none.
 void Deliver(HWND dialog, MSG message) {
-    if (::CallMsgFilterA(&message, MSGF_DIALOGBOX))
-        return;
     if (!::IsDialogMessageA(dialog, &message)) {
         ::TranslateMessage(&message);
         ::DispatchMessageA(&message);
     }
+}
+
+// The drop record the shell makes: the header, then each name with its zero, then one more zero;
+// the names are wide when the characters are.
+template <typename Char>
+void DropNames(HWND window, const std::vector<std::basic_string<Char>>& paths) {
+    size_t size = sizeof(DROPFILES) + sizeof(Char);
+    for (const std::basic_string<Char>& path : paths)
+        size += (path.size() + 1) * sizeof(Char);
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = sizeof(Char) == sizeof(wchar_t);
+    auto* names = reinterpret_cast<Char*>(header + 1);
+    for (const std::basic_string<Char>& path : paths) {
+        std::memcpy(names, path.c_str(), (path.size() + 1) * sizeof(Char));
+        names += path.size() + 1;
+    }
+    ::GlobalUnlock(memory);
+    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
 }
 
 std::string BoxText(HWND box) {
@@ -90,20 +109,19 @@ void TypeText(HWND dialog, const std::string& text) {
 }
 
 void DropFiles(HWND window, const std::vector<std::string>& paths) {
-    size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& path : paths)
-        size += path.size() + 1;
-    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = FALSE;
-    char* names = reinterpret_cast<char*>(header + 1);
-    for (const std::string& path : paths) {
-        std::memcpy(names, path.c_str(), path.size() + 1);
-        names += path.size() + 1;
-    }
-    ::GlobalUnlock(memory);
-    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    DropNames(window, paths);
+}
+
+void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
+    DropNames(window, paths);
+}
+
+std::wstring WideFromAnsi(const std::string& path) {
+    const int length =
+        ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring wide(length, L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], length);
+    return wide;
 }
 
 std::string WindowText(HWND window) {

@@ -21,8 +21,12 @@ void PressKey(HWND dialog, UINT key);
 void ProcessPostedMessages(HWND dialog);
 // Types `text` into the focused control, one character message per byte.
 void TypeText(HWND dialog, const std::string& text);
-// Drops `paths` on `window` as the shell does, in one drop.
+// Drops `paths` on `window` as the shell does, in one drop whose names are narrow (in the ANSI
+// code page) or wide.
 void DropFiles(HWND window, const std::vector<std::string>& paths);
+void DropFiles(HWND window, const std::vector<std::wstring>& paths);
+// `path` (in the ANSI code page) as wide text.
+std::wstring WideFromAnsi(const std::string& path);
 
 std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int id);

@@ -37,9 +37,10 @@ TEST(FailureReportTest, EachKindOfFailureHasItsTextAndIcon) {
         std::string text;
         UINT style;
     } cases[] = {
-        {"disk full", [] { throw CFileException(13, 112, "C:\\d\\aJ.txt"); }, false,
-         "Disk full while accessing C:\\d\\aJ.txt.", stop},
-        {"read error", [] { throw CFileException(1, 23, "C:\\d\\a.txt"); }, true,
+        {"disk full", [] { throw CFileException(CFileException::diskFull, 112, "C:\\d\\aJ.txt"); },
+         false, "Disk full while accessing C:\\d\\aJ.txt.", stop},
+        {"read error",
+         [] { throw CFileException(CFileException::genericException, 23, "C:\\d\\a.txt"); }, true,
          "An unknown error occurred while accessing C:\\d\\a.txt.", stop},
         {"toolkit memory", [] { throw CMemoryException(); }, false, "Out of memory.", memory},
         {"library memory", [] { throw std::bad_alloc(); }, true, "Out of memory.", memory},
@@ -66,7 +67,7 @@ class FailingDialog : public CDialog {
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         if (message == WM_COMMAND && LOWORD(wParam) == 500) {
             ++commandsHandled;
-            throw CFileException(13, 112, "C:\\out\\dataJ.txt");
+            throw CFileException(CFileException::diskFull, 112, "C:\\out\\dataJ.txt");
         }
         return CDialog::OnMessage(message, wParam, lParam, result);
     }
@@ -99,7 +100,7 @@ TEST(FailureReportTest, AHandlerFailureIsShownOverTheMainWindowWhichStaysUsable)
 
 TEST(FailureReportTest, ACleanupFailureIsShownAtOnceWithItsMessage) {
     BoxAnswerer boxes;
-    ReportCleanupFailure(CFileException(13, 112, "C:\\out\\dataJ.txt"));
+    ReportCleanupFailure(CFileException(CFileException::diskFull, 112, "C:\\out\\dataJ.txt"));
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text,
               "An error occurred during clean-up:\nDisk full while accessing C:\\out\\dataJ.txt.");

@@ -4,7 +4,6 @@
 #include "command/StatusTexts.h"
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
-#include "tests/gui/SystemInput.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/win/WinApp.h"
 #include "ui/StrandelDlg.h"
@@ -139,6 +138,27 @@ TEST_F(MainWindowTest, ReportsAnEmptyCountAndADroppedFolderInTheStatusText) {
     EXPECT_TRUE(m_boxes.seen.empty());
 }
 
+// The count field is read up to 9998 bytes: a digit right after 9997 blanks counts, one after 9998
+// is cut off and leaves the group size 0.
+TEST_F(MainWindowTest, ReadsTheFirst9998BytesOfTheCountField) {
+    const std::string input = m_folder / "data.txt";
+    const std::string output = m_folder / "dataJ.txt";
+    WriteFileBytes(input, "a\nb\n");
+    m_boxes.answers = {IDYES};
+
+    Run([&](HWND window) {
+        DropFiles(window, {input});
+        ::SetDlgItemTextA(window, IDC_COUNT_EDIT, (std::string(9997, ' ') + "1").c_str());
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ReadFileBytes(output), "a\r\nb\r\n");
+        ::SetDlgItemTextA(window, IDC_COUNT_EDIT, (std::string(9998, ' ') + "1").c_str());
+        PressKey(window, VK_RETURN);
+        EXPECT_EQ(ReadFileBytes(output), "a,b,");
+        PressKey(window, VK_ESCAPE);
+    });
+    EXPECT_EQ(m_boxes.seen.size(), 1u);
+}
+
 // The driver script puts full.txt and an empty fullJ.txt on a small disk with no room left.
 TEST_F(MainWindowTest, AFullDiskIsShownInAStopBoxAndTheStatusTextStays) {
     const char* fullFolder = std::getenv("STRANDEL_FULL_DISK_FOLDER");
@@ -193,6 +213,52 @@ TEST_F(MainWindowTest, SystemCommandsOfTheAboutIdOpenTheAboutBoxOverAnUnchangedW
     });
 }
 
+// Right after its initialisation the About box is centred over the main window, moved into the
+// work area where it would stick out, and centred in the work area while the main window is
+// minimized.
+TEST_F(MainWindowTest, TheAboutBoxIsCentredOverTheMainWindowInsideTheWorkArea) {
+    Run([&](HWND window) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ::GetMonitorInfoA(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT area = monitor.rcWork;
+        const auto aboutRect = [&] {
+            RECT rect{};
+            RunFromMessageLoop([&] {
+                const HWND about = ::GetActiveWindow();
+                ::GetWindowRect(about, &rect);
+                PressKey(about, VK_ESCAPE);
+                EndIfStillOpen(about);
+            });
+            ::SendMessageA(window, WM_SYSCOMMAND, ID_SYS_ABOUT, 0);
+            return rect;
+        };
+        // Centred: the sums of opposite edges differ by the rounding of one halving at most.
+        const auto expectCentredIn = [](const RECT& box, const RECT& around) {
+            EXPECT_NEAR(box.left + box.right, around.left + around.right, 1);
+            EXPECT_NEAR(box.top + box.bottom, around.top + around.bottom, 1);
+        };
+
+        RECT main;
+        ::SetWindowPos(window, nullptr, area.left + 150, area.top + 100, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER);
+        ::GetWindowRect(window, &main);
+        expectCentredIn(aboutRect(), main);
+
+        ::SetWindowPos(window, nullptr, area.left - (main.right - main.left) / 2,
+                       area.top - (main.bottom - main.top) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        const RECT inside = aboutRect();
+        EXPECT_EQ(inside.left, area.left);
+        EXPECT_EQ(inside.top, area.top);
+
+        ::ShowWindow(window, SW_MINIMIZE);
+        expectCentredIn(aboutRect(), area);
+        ::ShowWindow(window, SW_RESTORE);
+        PressKey(window, VK_ESCAPE);
+    });
+    EXPECT_TRUE(m_boxes.seen.empty());
+}
+
 // The shell names dropped files in wide characters. A name that code page 932 cannot hold is
 // not taken (é would become the e of another file), and the earlier drop is not joined instead.
 TEST_F(MainWindowTest, ADropWhoseNameTheCodePageCannotHoldIsRefused) {
@@ -211,7 +277,7 @@ TEST_F(MainWindowTest, ADropWhoseNameTheCodePageCannotHoldIsRefused) {
 
     Run([&](HWND window) {
         DropFiles(window, {earlier});
-        DropWideFiles(window, {named});
+        DropFiles(window, {named});
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusNameNotHeld);
         EXPECT_EQ(g_droppedPath, "");
         ::SetFocus(::GetDlgItem(window, IDC_COUNT_EDIT));
@@ -220,7 +286,7 @@ TEST_F(MainWindowTest, ADropWhoseNameTheCodePageCannotHoldIsRefused) {
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusInputNotOpened);
 
         // A name that the code page holds is taken as ever.
-        DropWideFiles(window, {WideFromAnsi(japanese)});
+        DropFiles(window, {WideFromAnsi(japanese)});
         EXPECT_EQ(g_droppedPath, japanese);
         PressKey(window, VK_RETURN);
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);

@@ -94,7 +94,7 @@ TEST(StartupTest, AFailureThatEscapesStartUpIsReportedAsWhatItIs) {
         {"memory", [] { throw std::bad_alloc(); }, "Out of memory.", MB_ICONWARNING, true},
         {"foreign", [] { throw std::runtime_error("x"); }, "Internal application error.",
          MB_ICONSTOP, false},
-        {"file", [] { throw CFileException(1, 5, "C:\\a.txt"); },
+        {"file", [] { throw CFileException(CFileException::genericException, 5, "C:\\a.txt"); },
          "An unknown error occurred while accessing C:\\a.txt.", MB_ICONSTOP, false},
     };
     for (const Case& c : cases) {

@@ -3,17 +3,9 @@
 #include <windows.h>
 
 #include <initializer_list>
-#include <string>
-#include <vector>
 
 // Input as the system delivers it, for tests that must see everything the system makes of it.
 
 // Presses `keys` in order and releases them in reverse order through the system's input queue
 // (SendInput), as the keyboard does. The messages arrive once the thread's message loop runs.
 void SendKeys(std::initializer_list<WORD> keys);
-
-// Drops `paths` on `window` in one drop whose names are wide, as the shell makes them.
-void DropWideFiles(HWND window, const std::vector<std::wstring>& paths);
-
-// `path` (in the ANSI code page) as wide text.
-std::wstring WideFromAnsi(const std::string& path);

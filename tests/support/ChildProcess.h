@@ -18,7 +18,6 @@ class ChildProcess {
 
     // The folder of the running test program, with its separator at the end.
     static std::string ProgramFolder();
-    static const char* const kExeSuffix;
 
   private:
     bool m_started = false;

@@ -7,8 +7,6 @@
 
 extern char** environ;
 
-const char* const ChildProcess::kExeSuffix = "";
-
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)

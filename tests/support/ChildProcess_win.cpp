@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-const char* const ChildProcess::kExeSuffix = ".exe";
-
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
     std::string commandLine = "\"" + program + "\"";
     for (const std::string& argument : arguments)

@@ -1,16 +1,15 @@
-// Another program, for tests of files that are held open across processes.
-//   strandel_file_holder hold PATH READY RELEASE   holds PATH open, makes the file READY, and
-//                                                  lets go once the file RELEASE exists
-//   strandel_file_holder open PATH                 exits 0 when PATH can be opened, else 1
-// On Windows it opens as an ordinary program does, sharing everything, so that only the other
-// side's missing share mode can refuse it. Elsewhere files are kept apart by a lock that only
-// cooperating programs take, so it opens as this program does.
+// The file holder, called as FileHolder.h says. On Windows it opens as an ordinary program does,
+// sharing everything, so that only the other side's missing share mode can refuse it. Elsewhere
+// files are kept apart by a lock that only cooperating programs take, so it opens as this program
+// does.
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "tests/support/FileHolder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,9 +19,9 @@
 
 namespace {
 
-constexpr int kOpened = 0;
-constexpr int kRefused = 1;
-constexpr int kUsage = 2;
+using file_holder::kOpened;
+using file_holder::kRefused;
+using file_holder::kUsage;
 
 #ifdef _WIN32
 class OtherProgramsFile {

@@ -15,6 +15,7 @@ class TempFolder {
     std::string operator/(const std::string& name) const;
 
   private:
+    static const char kSeparator;
     std::string m_path;
 };
 

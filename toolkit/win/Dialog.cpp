@@ -1,7 +1,6 @@
 #include "toolkit/win/Dialog.h"
 
-#include <algorithm>
-
+#include "toolkit/win/CenterWindow.h"
 #include "toolkit/win/FailureReport.h"
 #include "toolkit/win/WinApp.h"
 
@@ -10,7 +9,7 @@ CDialog::CDialog(UINT templateId, CWnd* parent)
 
 INT_PTR CDialog::DoModal() {
     const HINSTANCE module = AfxGetResourceHandle();
-    if (::FindResourceA(module, MAKEINTRESOURCEA(m_templateId), MAKEINTRESOURCEA(5)) == nullptr)
+    if (::FindResourceA(module, MAKEINTRESOURCEA(m_templateId), RT_DIALOG) == nullptr)
         return -1;
     // A dialog without a parent of its own belongs to the main window, which it keeps disabled.
     const HWND owner = m_parent != nullptr ? m_parent->m_hWnd : AfxGetMainHwnd();
@@ -48,10 +47,6 @@ void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
-void CDialog::OnPaint() {
-    Default();
-}
-
 bool CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_INITDIALOG:
@@ -77,19 +72,14 @@ INT_PTR CALLBACK CDialog::s_DialogProc(HWND window, UINT message, WPARAM wParam,
 
 // The one place where a handler's exception stops: it must never unwind into the system.
 INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-    // A handler may run a nested message loop that dispatches to this dialog again.
-    const bool outerPassOn = m_passOn;
-    m_passOn = false;
     LRESULT result = 0;
     bool handled;
     try {
         handled = OnMessage(message, wParam, lParam, result);
     } catch (...) {
-        ReportHandlerFailure(message == WM_COMMAND && lParam == 0);
+        ReportEscapedFailure(message == WM_COMMAND && lParam == 0);
         handled = true;
     }
-    handled = handled && !m_passOn;
-    m_passOn = outerPassOn;
     if (!handled)
         return FALSE;
     // These two give their result as the procedure's own; the others through DWLP_MSGRESULT.
@@ -101,7 +91,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CDialog::HandleInitDialog() {
     const BOOL result = OnInitDialog();
-    CenterWindow();
+    CenterWindow(m_hWnd);
     return result;
 }
 
@@ -128,35 +118,6 @@ void CDialog::OnHelpKey() {
     if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)
         return;
     ::SendMessageA(m_hWnd, WM_COMMAND, ID_HELP, 0);
-}
-
-// Centres the new dialog over its owner, or on the work area when the owner is missing or
-// minimized, and keeps it inside that work area.
-void CDialog::CenterWindow() {
-    const LONG style = ::GetWindowLongA(m_hWnd, GWL_STYLE);
-    if (style & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN))
-        return;
-    const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    const HMONITOR monitor = owner != nullptr
-                                 ? ::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
-                                 : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    ::GetMonitorInfoA(monitor, &info);
-    const RECT area = info.rcWork;
-    RECT around = area;
-    if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner))
-        ::GetWindowRect(owner, &around);
-
-    RECT own;
-    ::GetWindowRect(m_hWnd, &own);
-    const LONG width = own.right - own.left;
-    const LONG height = own.bottom - own.top;
-    LONG x = (around.left + around.right - width) / 2;
-    LONG y = (around.top + around.bottom - height) / 2;
-    x = std::max(area.left, std::min(x, area.right - width));
-    y = std::max(area.top, std::min(y, area.bottom - height));
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void DDX_Control(CDialog& dialog, int id, CWnd& control) {

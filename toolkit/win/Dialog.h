@@ -28,13 +28,10 @@ class CDialog : public CWnd {
     virtual void DoDataExchange() {}
     virtual void OnOK();
     virtual void OnCancel();
-    virtual void OnPaint();
 
     // Handles `message` and returns true, or returns false to leave it to the default processing.
     // `result` is the message's result where it has one.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // Passes the message being handled to the window's default processing.
-    void Default() { m_passOn = true; }
 
   private:
     static INT_PTR CALLBACK s_DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -42,11 +39,9 @@ class CDialog : public CWnd {
     BOOL HandleInitDialog();
     bool OnCommand(WPARAM wParam, LPARAM lParam);
     void OnHelpKey();
-    void CenterWindow();
 
     UINT m_templateId;
     CWnd* m_parent;
-    bool m_passOn = false;
 };
 
 // Binds `control` to the dialog's control `id` the first time it is called.

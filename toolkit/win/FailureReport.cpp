@@ -28,7 +28,7 @@ FailureReport DescribeCurrentException(bool commandWithoutControl) {
             MB_OK | MB_ICONSTOP};
 }
 
-void ReportHandlerFailure(bool commandWithoutControl) noexcept {
+void ReportEscapedFailure(bool commandWithoutControl) noexcept {
     try {
         const FailureReport report = DescribeCurrentException(commandWithoutControl);
         AfxMessageBox(report.text.c_str(), report.style);

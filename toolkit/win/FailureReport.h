@@ -19,7 +19,7 @@ FailureReport DescribeCurrentException(bool commandWithoutControl);
 
 // Shows the exception being handled, which a handler or the start-up let escape, in a box owned
 // by the main window while there is one; call it only inside a catch block.
-void ReportHandlerFailure(bool commandWithoutControl) noexcept;
+void ReportEscapedFailure(bool commandWithoutControl) noexcept;
 
 // Shows at once a failure that arose while a file was closed on the way out of a failing command.
 void ReportCleanupFailure(const CException& error) noexcept;

@@ -120,7 +120,7 @@ int AfxWinMain(HINSTANCE instance) {
         }
         return app->ExitInstance();
     } catch (...) {
-        ReportHandlerFailure(false);
+        ReportEscapedFailure(false);
         return 1;
     }
 }

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "command/DroppedFile.h"
+#include "command/JoinCommand.h"
+#include "command/StatusTexts.h"
+#include "tests/support/FailedJoin.h"
+#include "tests/support/FakeView.h"
+#include "tests/support/ReferenceJoin.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TempFolder.h"
+#include "toolkit/StdioFile.h"
+
+namespace {
+
+// The output lies on a small disk of its own, with the input. Mounting the disk needs root.
+struct FullDiskCase {
+    const char* name;
+    size_t diskBytes;
+    size_t inputBytes;
+    // The disk has no room left before the join, under an empty output that brings the question;
+    // otherwise the join itself fills it up.
+    bool fullBeforeJoin;
+    // The disk runs full while the write buffer is written out in mid-join, and the rest of the
+    // buffer cannot be written when the output is closed on the way out either: that second
+    // failure is shown at once, and the first one reaches the caller.
+    bool failsMidJoin;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Filled by the join, mid-join the first write of the full buffer finds less room than it needs;
+// at the final close all the output is still in the buffer, and the disk holds less than that.
+constexpr size_t kBufferBytes = CStdioFile::kWriteBufferSize;
+const FullDiskCase kFullDiskCases[] = {
+    {"MidJoin", 2 * kBufferBytes, kBufferBytes * 7 / 6, false, true},
+    {"AtTheFinalClose", 64 * 1024, 40 * 1024, false, false},
+    {"MidJoinOnADiskAlreadyFull", 4 * kBufferBytes, 3 * kBufferBytes, true, true},
+    {"AtTheFinalCloseOnADiskAlreadyFull", 4 * kBufferBytes, 4, true, false},
+};
+
+class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDiskTest, ReportsTheOutputAndKeepsWhatWasWritten) {
+    const FullDiskCase& c = GetParam();
+    TempFolder folder;
+    const std::string diskPath = folder / "disk";
+    SmallDisk disk(diskPath, c.diskBytes);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << disk.Refusal();
+
+    std::string input;
+    while (input.size() < c.inputBytes)
+        input += "0123456\n";
+    WriteFileBytes(diskPath + "/list.txt", input);
+    g_droppedPath = diskPath + "/list.txt";
+    const std::string outputPath = diskPath + "/listJ.txt";
+    FakeView view;
+    view.countText = "1";
+    if (c.fullBeforeJoin) {
+        WriteFileBytes(outputPath, "");
+        disk.FillUp();
+        view.answers = {true};
+    }
+    const std::string fullDisk = "Disk full while accessing " + outputPath + ".";
+
+    const auto failure = FileFailureOf([&] { RunJoinCommand(view); });
+    ASSERT_TRUE(failure) << "the join ended normally on a full disk";
+    EXPECT_EQ(failure->m_cause, CFileException::diskFull);
+    EXPECT_EQ(failure->GetErrorMessage(), fullDisk);
+    EXPECT_EQ(view.cleanupReports,
+              c.failsMidJoin ? std::vector<std::string>{fullDisk} : std::vector<std::string>{});
+    EXPECT_TRUE(view.statusTexts.empty());
+    EXPECT_EQ(view.questions.size(), c.fullBeforeJoin ? 1u : 0u);
+    EXPECT_EQ(OpenFilesUnder(diskPath), 0);
+    CStdioFile released;
+    EXPECT_TRUE(released.Open(g_droppedPath.c_str(), CStdioFile::modeRead));
+
+    const std::string written = ReadFileBytes(outputPath);
+    const std::string expected = ReferenceJoin(input, 1);
+    EXPECT_LT(written.size(), expected.size());
+    EXPECT_EQ(written, expected.substr(0, written.size()));
+    if (c.fullBeforeJoin)
+        EXPECT_EQ(written, "");
+    else
+        EXPECT_GT(written.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tmpfs,
+                         FullDiskTest,
+                         ::testing::ValuesIn(kFullDiskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "toolkit/Exceptions.h"
+
+// The file failure that `action` ends with; none when it ends normally or with another failure
+// (which then escapes).
+template <typename Action>
+std::optional<CFileException> FileFailureOf(Action action) {
+    try {
+        action();
+    } catch (const CFileException& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+// Linux: the descriptors of this process that lead to an entry inside `folder`.
+inline int OpenFilesUnder(const std::string& folder) {
+    int count = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+        if (target.compare(0, folder.size() + 1, folder + "/") == 0)
+            ++count;
+    }
+    return count;
+}
