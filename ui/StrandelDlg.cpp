@@ -55,42 +55,47 @@ BOOL CStrandelDlg::OnInitDialog() {
     return TRUE;
 }
 
-bool CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+void CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_SYSCOMMAND:
-            return OnSysCommand(static_cast<UINT>(wParam), lParam);
+            OnSysCommand(static_cast<UINT>(wParam), lParam);
+            return;
         case WM_PAINT:
-            return OnPaint();
+            OnPaint();
+            return;
         case WM_QUERYDRAGICON:
             result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
-            return true;
+            return;
         case WM_COMMAND:
             if (wParam == MAKEWPARAM(IDOK, BN_CLICKED)) {
                 OnJoinClicked();
-                return true;
+                return;
             }
             break;
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
-            return true;
+            return;
     }
-    return CDialog::OnMessage(message, wParam, lParam, result);
+    CDialog::OnMessage(message, wParam, lParam, result);
 }
 
 // The low four bits of a system command are the system's own, so they take no part in the test.
 // Every other command (close, minimize, move, ...) is left to the default processing.
-bool CStrandelDlg::OnSysCommand(UINT id, LPARAM) {
-    if ((id & 0xFFF0) != ID_SYS_ABOUT)
-        return false;
+void CStrandelDlg::OnSysCommand(UINT id, LPARAM) {
+    if ((id & 0xFFF0) != ID_SYS_ABOUT) {
+        Default();
+        return;
+    }
     CAboutDlg about;
     about.DoModal();
-    return true;
 }
 
-// Draws the icon of the minimized window; the default processing paints the window otherwise.
-bool CStrandelDlg::OnPaint() {
-    if (!::IsIconic(m_hWnd))
-        return false;
+// Draws the icon of the minimized window; the dialog paints itself otherwise.
+void CStrandelDlg::OnPaint() {
+    if (!::IsIconic(m_hWnd)) {
+        CDialog::OnPaint();
+        return;
+    }
     CPaintDC dc(m_hWnd);
     ::SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
     RECT client;
@@ -98,7 +103,6 @@ bool CStrandelDlg::OnPaint() {
     const int x = CentredIconOrigin(client.right - client.left, ::GetSystemMetrics(SM_CXICON));
     const int y = CentredIconOrigin(client.bottom - client.top, ::GetSystemMetrics(SM_CYICON));
     ::DrawIcon(dc.m_hDC, x, y, m_hAppIcon);
-    return true;
 }
 
 HCURSOR CStrandelDlg::OnQueryDragIcon() {

@@ -14,11 +14,11 @@ class CStrandelDlg : public CDialog, private JoinView {
   protected:
     void DoDataExchange() override;
     BOOL OnInitDialog() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   private:
-    bool OnSysCommand(UINT id, LPARAM lParam);
-    bool OnPaint();
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnPaint() override;
     HCURSOR OnQueryDragIcon();
     void OnJoinClicked();
     void OnDropFiles(HDROP drop);

@@ -64,12 +64,12 @@ class FailingDialog : public CDialog {
     int commandsHandled = 0;
 
   protected:
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         if (message == WM_COMMAND && LOWORD(wParam) == 500) {
             ++commandsHandled;
             throw CFileException(CFileException::diskFull, 112, "C:\\out\\dataJ.txt");
         }
-        return CDialog::OnMessage(message, wParam, lParam, result);
+        CDialog::OnMessage(message, wParam, lParam, result);
     }
 };
 

@@ -47,18 +47,23 @@ void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
-bool CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+void CDialog::OnPaint() {
+    Default();
+}
+
+void CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_INITDIALOG:
             result = HandleInitDialog();
-            return true;
+            return;
         case WM_COMMAND:
-            return OnCommand(wParam, lParam);
+            OnCommand(wParam, lParam);
+            return;
         case WM_HELP:
             OnHelpKey();
-            return true;
+            return;
     }
-    return false;
+    Default();
 }
 
 INT_PTR CALLBACK CDialog::s_DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -72,15 +77,19 @@ INT_PTR CALLBACK CDialog::s_DialogProc(HWND window, UINT message, WPARAM wParam,
 
 // The one place where a handler's exception stops: it must never unwind into the system.
 INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A handler may run a nested message loop that dispatches to this dialog again.
+    const bool outerPassOn = m_passOn;
+    m_passOn = false;
     LRESULT result = 0;
-    bool handled;
     try {
-        handled = OnMessage(message, wParam, lParam, result);
+        OnMessage(message, wParam, lParam, result);
     } catch (...) {
         ReportEscapedFailure(message == WM_COMMAND && lParam == 0);
-        handled = true;
+        m_passOn = false;
     }
-    if (!handled)
+    const bool passOn = m_passOn;
+    m_passOn = outerPassOn;
+    if (passOn)
         return FALSE;
     // These two give their result as the procedure's own; the others through DWLP_MSGRESULT.
     if (message == WM_INITDIALOG || message == WM_QUERYDRAGICON)
@@ -95,19 +104,22 @@ BOOL CDialog::HandleInitDialog() {
     return result;
 }
 
-bool CDialog::OnCommand(WPARAM wParam, LPARAM) {
-    if (HIWORD(wParam) != BN_CLICKED)
-        return false;
-    switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOK();
-            return true;
-        case IDCANCEL:
-            OnCancel();
-            return true;
+// Commands that the dialog does not know go on to the application.
+void CDialog::OnCommand(WPARAM wParam, LPARAM) {
+    if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+            case IDOK:
+                OnOK();
+                return;
+            case IDCANCEL:
+                OnCancel();
+                return;
+        }
+        CWinApp* app = AfxGetApp();
+        if (app != nullptr && app->OnCmdMsg(LOWORD(wParam)))
+            return;
     }
-    CWinApp* app = AfxGetApp();
-    return app != nullptr && app->OnCmdMsg(LOWORD(wParam));
+    Default();
 }
 
 // One press of F1 reaches the dialog as one WM_HELP, whichever control has the focus: the system
