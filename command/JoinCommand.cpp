@@ -60,10 +60,11 @@ JoinOutcome RunJoinCommand(JoinView& view) {
         const unsigned create = exists ? CStdioFile::modeCreate : CStdioFile::modeCreateNew;
         if (output.Open(outputPath.c_str(), create | CStdioFile::modeWrite))
             break;
-        if (exists || !(exists = finder.FindFile(outputPath.c_str()))) {
+        if (exists || !finder.FindFile(outputPath.c_str())) {
             view.SetStatusText(kStatusOutputNotOpened);
             return JoinOutcome::outputNotOpened;
         }
+        exists = true;
     }
     JoinLines(input, output, groupSize);
     input.Close();

@@ -15,9 +15,8 @@ bin=$(pwd)/build/win32/bin
 source scripts/wine-session.sh
 # Drawn on a virtual display even where there is a real one, so the pictures are the same.
 start_wine_session
-(cd "$session" && "$WINE" "$bin/Strandel.exe") &
-start_window_watch "$bin/strandel-window-watch.exe"
-wait_for "$session/watch.log" 600 -q '^rect ' || { echo "the main window did not appear" >&2; exit 1; }
+start_watched_window "$session" "$bin/Strandel.exe" "$bin/strandel-window-watch.exe" ||
+    { echo "the main window did not appear" >&2; exit 1; }
 read -r left top right bottom <<<"$(window_rect rect)"
 take_screenshot docs/main-window.png "$left" "$top" "$right" "$bottom"
 

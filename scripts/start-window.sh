@@ -22,9 +22,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 start_wine_session
-(cd "$sample" && "$WINE" "$exe") &
-start_window_watch "$watch"
-if ! wait_for "$session/watch.log" 600 -q '^rect '; then
+if ! start_watched_window "$sample" "$exe" "$watch"; then
     echo "the window did not appear" >&2
     exit 1
 fi

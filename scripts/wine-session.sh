@@ -5,7 +5,10 @@
 #
 #   source scripts/wine-session.sh
 #   start_wine_session [--use-display]   --use-display: the user's display when there is one
-#   start_window_watch WATCH_EXE          the window watcher's lines go to $session/watch.log
+#   start_watched_window DIR PROGRAM WATCH_EXE   starts PROGRAM from the folder DIR, as Explorer
+#                                         does, beside the window watcher, whose lines go to
+#                                         $session/watch.log; waits until the main window is up
+#                                         (1 when it is not). Sets app_pid.
 #   wait_for FILE SECONDS GREP_ARGUMENTS  until grep finds them in FILE; 1 after SECONDS
 #   window_rect LINE_PREFIX               "LEFT TOP RIGHT BOTTOM" of the watcher's last such line
 #   wait_until_screen_still               until nothing is being drawn; 1 after 30 s
@@ -50,8 +53,11 @@ start_wine_session() {
     export DISPLAY=:$(head -n 1 "$session/display")
 }
 
-start_window_watch() {
-    "$WINE" "$1" >"$session/watch.log" 2>/dev/null &
+start_watched_window() {
+    (cd "$1" && "$WINE" "$2") &
+    app_pid=$!
+    "$WINE" "$3" >"$session/watch.log" 2>/dev/null &
+    wait_for "$session/watch.log" 600 -q '^rect '
 }
 
 wait_for() {
@@ -88,5 +94,6 @@ take_screenshot() {
         crop=(-crop "$(($4 - $2 + 2 * margin))x$(($5 - $3 + 2 * margin))+$(($2 - margin))+$(($3 - margin))" +repage)
     fi
     wait_until_screen_still || echo "the screen kept changing; taking it as it is" >&2
-    convert "$session/screen.png" "${crop[@]}" "$file"
+    # No time stamps in the picture: the same window gives the same file.
+    convert "$session/screen.png" "${crop[@]}" -strip "$file"
 }

@@ -10,6 +10,7 @@ set -euo pipefail
 probe=/usr/lib/wine/wine
 binfmt=/proc/sys/fs/binfmt_misc
 handler_prefix=strandel-i386-
+source "$(dirname "$0")/i386-handler.sh"
 
 runs_32_bit() {
     "$probe" --version >/dev/null 2>&1
@@ -59,12 +60,9 @@ for stale in "$binfmt/$handler_prefix"*; do
     kill -0 "$pid" 2>/dev/null || echo -1 >"$stale"
 done
 
-# One handler per run, so that runs side by side do not remove each other's. The magic is the
-# ELF header of a 32-bit x86 executable or shared object; F opens qemu now, so that it is found
-# from any mount namespace and any root.
+# One handler per run, so that runs side by side do not remove each other's.
 handler=$handler_prefix$$
-printf '%s' ":$handler:M::"'\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:'"$qemu"':F' \
-    >"$binfmt/register" || cannot "binfmt_misc refused the handler"
+register_i386_handler "$binfmt" "$handler" "$qemu" || cannot "binfmt_misc refused the handler"
 runs_32_bit || cannot "$probe still does not start through $qemu (qemu 10 or later is needed)"
 $asking_only || echo "this machine runs no 32-bit x86 code: qemu-i386 runs it for this command" >&2
 

@@ -27,7 +27,6 @@ bool CStdioFile::Open(const char* path, unsigned flags) {
         return false;
     m_fullPath = std::move(fullPath);
     m_isOpen = true;
-    m_isWriting = forWriting;
     m_access = access;
     m_bytesMoved = 0;
     if (forWriting) {
@@ -50,18 +49,18 @@ size_t CStdioFile::Read(char* buffer, size_t capacity) {
 void CStdioFile::Close() {
     if (!m_isOpen)
         return;
-    const long flushError = m_isWriting ? FlushBuffer() : 0;
+    const long flushError = IsWriting() ? FlushBuffer() : 0;
     // A file written holds exactly what was written. A file read has not shrunk below its size
     // at the open, nor below what was read from it; a file that showed no size at the open
     // (the kernel's own files, such as those under /proc) is held to nothing more.
-    const uint64_t expectedSize = m_isWriting         ? m_bytesMoved
+    const uint64_t expectedSize = IsWriting()         ? m_bytesMoved
                                   : m_sizeAtOpen == 0 ? 0
                                                       : std::max(m_sizeAtOpen, m_bytesMoved);
     const long changeError =
         flushError != 0 ? 0
                         : native_file::CheckUnchanged(m_handle, m_fullPath, m_access, expectedSize);
     const long closeError = native_file::Close(m_handle);
-    m_isOpen = m_isWriting = false;
+    m_isOpen = false;
     m_next = m_end = nullptr;
     if (flushError != 0 || closeError != 0)
         ThrowWriteFailure(flushError != 0 ? flushError : closeError);
@@ -73,7 +72,7 @@ void CStdioFile::Close() {
 // A writer that only asks for room gets it in whole pages: writes that start and end on page
 // boundaries cost the operating system less, and the rest of a page stays buffered.
 void CStdioFile::WriteOverflow(const char* data, size_t size) {
-    if (!m_isWriting)
+    if (!IsWriting())
         ThrowWriteFailure(0);
     if (const long error = FlushBuffer(size == 0 ? kPageBytes : 1))
         ThrowWriteFailure(error);

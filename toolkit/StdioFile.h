@@ -53,8 +53,10 @@ class CStdioFile : public ByteSource, public ByteSink {
     long FlushBuffer(size_t unit = 1);
     [[noreturn]] void ThrowWriteFailure(long osError) const;
 
+    // Open for writing: m_next and m_end lie in m_writeBuffer.
+    bool IsWriting() const { return m_isOpen && m_access != native_file::Access::read; }
+
     bool m_isOpen = false;
-    bool m_isWriting = false;  // open for writing: m_next and m_end lie in m_writeBuffer
     native_file::Access m_access = native_file::Access::read;
     native_file::Handle m_handle{};
     uint64_t m_sizeAtOpen = 0;

@@ -44,10 +44,7 @@ use_drop_tool() {
 start_watched() {
     local dir=$1 program=$2 watch=$3 left top right bottom
     started=$SECONDS
-    (cd "$dir" && "$WINE" "$program") &
-    app_pid=$!
-    start_window_watch "$watch"
-    wait_for "$session/watch.log" 600 -q '^rect ' || fail "the main window did not appear"
+    start_watched_window "$dir" "$program" "$watch" || fail "the main window did not appear"
     echo "window up after $((SECONDS - started)) s"
     read -r left top right bottom <<<"$(window_rect rect)"
     window_centre="$(((left + right) / 2)) $(((top + bottom) / 2))"

@@ -17,6 +17,7 @@ unset STRANDEL_IN_PRIVATE_NAMESPACE
 binfmt=/proc/sys/fs/binfmt_misc
 probe=/usr/lib/wine/wine
 blocker=strandel-refuse-i386-$$
+source "$(dirname "$0")/../../scripts/i386-handler.sh"
 
 # The handlers are the machine's, whichever mount shows them: a mount of our own, in this
 # namespace only, keeps them in reach while the usual place is unmounted.
@@ -48,8 +49,7 @@ echo "handlers switched off: ${switched_off[*]:-none}" >&2
 if "$probe" --version >/dev/null 2>&1; then
     # This machine runs 32-bit code itself: a handler that runs a failing program in its place
     # stands in for a machine that cannot.
-    printf '%s' ":$blocker:M::"'\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/bin/false:F' \
-        >"$control/register"
+    register_i386_handler "$control" "$blocker" /bin/false
     if "$probe" --version >/dev/null 2>&1; then
         echo "32-bit programs still run" >&2
         exit 1
