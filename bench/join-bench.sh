@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Times strandel-join against cat and paste on the same inputs, with the page cache warm, and
-# prints median wall times, the ratios join/cat and join/paste, the ratio of the median
-# processor times (user and system) of join and cat, which other load on the machine disturbs
-# less, and the join's peak memory.
+# Times strandel-join against cat, dd and paste on the same inputs, with the page cache warm,
+# and prints median wall times, the ratios join/cat, join/dd and join/paste, the ratio of the
+# median processor times (user and system) of join and cat, which other load on the machine
+# disturbs less, and the join's peak memory. `cat` copies inside the kernel; `dd bs=256K` reads
+# and writes through a buffer of its own, one after the other, as any program that changes
+# the bytes must.
 #
 # usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short,long,single]
 #                            [--join PATH] [--wine EXE]
@@ -13,7 +15,8 @@
 #   --wine   also time this Windows strandel-join.exe under scripts/wine-run.sh against the
 #            native join measured the same way: both overwrite the output of the run before
 #            instead of making a fresh file, which costs more than a fresh file does
-# BENCH_KEEP=DIR keeps the time of every run in DIR.
+# BENCH_KEEP=DIR keeps the time of every run in DIR; BENCH_SETTLE=SECONDS sets the pause before
+# each run (default 1).
 # Inputs are made once, the same bytes every time, under bench/data/ (not checked in).
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -62,10 +65,13 @@ fi
 
 # Runs a command once and prints its wall time in seconds; its processor time (user and
 # system) goes to $scratch/cpu and its peak memory in KiB to $scratch/rss. Writes left over
-# from the run before are finished first, outside the timing.
+# from the run before are finished first, and the machine settles for a moment, outside the
+# timing: a virtual machine hands freed memory back to its host in the seconds after, and
+# whichever run comes then pays for taking it back.
 time_run() {
     local start end
     sync
+    sleep "${BENCH_SETTLE:-1}"
     start=$EPOCHREALTIME
     /usr/bin/time -v -o "$scratch/time" "$@" >/dev/null
     end=$EPOCHREALTIME
@@ -93,8 +99,8 @@ ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'
 }
 
-printf '%-7s %6s %7s %7s %7s %8s %10s %10s %8s' file MiB join cat paste join/cat join/paste \
-    cpu:j/cat join-peak
+printf '%-7s %6s %7s %7s %7s %7s %8s %7s %10s %10s %8s' file MiB join cat dd paste join/cat \
+    join/dd join/paste cpu:j/cat join-peak
 [ -n "$wine_exe" ] && printf ' %9s %8s %10s' native-ow wine wine/native
 printf '\n'
 
@@ -111,7 +117,7 @@ for kind in "${kinds[@]}"; do
     # Warm the page cache with the input.
     cat "$input" >/dev/null
 
-    rm -f "$scratch"/join* "$scratch"/cat* "$scratch"/paste* "$scratch"/native-ow* "$scratch"/wine*
+    rm -f "$scratch"/join* "$scratch"/cat* "$scratch"/dd* "$scratch"/paste* "$scratch"/native-ow* "$scratch"/wine*
     peak=0
     for ((run = 0; run < runs; run++)); do
         # Every fresh run starts with no output of an earlier run in the page cache, so that
@@ -124,6 +130,9 @@ for kind in "${kinds[@]}"; do
 
         rm -f "$joined" "$copied"
         time_runs_of cat sh -c 'cat "$1" >"$2"' sh "$input" "$copied"
+
+        rm -f "$joined" "$copied"
+        time_runs_of dd dd if="$input" of="$copied" bs=256K status=none
 
         rm -f "$joined" "$copied"
         time_runs_of paste sh -c 'paste -d, - - - <"$1" >"$2"' sh "$input" "$copied"
@@ -140,10 +149,12 @@ for kind in "${kinds[@]}"; do
 
     join_s=$(median <"$scratch/join")
     cat_s=$(median <"$scratch/cat")
+    dd_s=$(median <"$scratch/dd")
     paste_s=$(median <"$scratch/paste")
     cpu_ratio=$(ratio "$(median <"$scratch/join.cpu")" "$(median <"$scratch/cat.cpu")")
-    printf '%-7s %6s %7s %7s %7s %8s %10s %10s %5.1fMiB' "$kind" "$size" "$join_s" "$cat_s" \
-        "$paste_s" "$(ratio "$join_s" "$cat_s")" "$(ratio "$join_s" "$paste_s")" "$cpu_ratio" \
+    printf '%-7s %6s %7s %7s %7s %7s %8s %7s %10s %10s %5.1fMiB' "$kind" "$size" "$join_s" \
+        "$cat_s" "$dd_s" "$paste_s" "$(ratio "$join_s" "$cat_s")" "$(ratio "$join_s" "$dd_s")" \
+        "$(ratio "$join_s" "$paste_s")" "$cpu_ratio" \
         "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
     if [ -n "$wine_exe" ]; then
         native_ow_s=$(median <"$scratch/native-ow")
