@@ -10,6 +10,14 @@ class ByteSource {
     // A failure to read is thrown.
     virtual size_t Read(char* buffer, size_t capacity) = 0;
 
+    // Reads as Read does, but may leave the bytes where the source already holds them: `data`
+    // points at them, either into `buffer` or into a buffer of the source's own that stays
+    // untouched until the next call.
+    virtual size_t ReadInPlace(char* buffer, size_t capacity, const char*& data) {
+        data = buffer;
+        return Read(buffer, capacity);
+    }
+
   protected:
     ~ByteSource() = default;
 };

@@ -94,8 +94,9 @@ void JoinLines(ByteSource& input,
     std::unique_ptr<char[]> block(new char[blockSize]);
     LineJoiner joiner(output, groupSize, variant);
     for (;;) {
-        const size_t size = input.Read(block.get(), blockSize);
-        if (size == 0 || !joiner.Feed(block.get(), size))
+        const char* data = nullptr;
+        const size_t size = input.ReadInPlace(block.get(), blockSize, data);
+        if (size == 0 || !joiner.Feed(data, size))
             break;
     }
     joiner.Finish();

@@ -13,6 +13,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/StdioFile.h"
+#include "toolkit/WriteBehind.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ struct FullDiskCase {
     // The disk has no room left before the join, under an empty output that brings the question;
     // otherwise the join itself fills it up.
     bool fullBeforeJoin;
-    // The disk runs full while the write buffer is written out in mid-join, and the rest of the
-    // buffer cannot be written when the output is closed on the way out either: that second
-    // failure is shown at once, and the first one reaches the caller.
+    // A write behind the join fails and so many more blocks follow that the join has to wait
+    // for room, and learns of the failure then. The rest of the output cannot be written when
+    // the output is closed on the way out either: that second failure is shown at once, and the
+    // first one reaches the caller. Otherwise the final close meets the failure, and raises it.
     bool failsMidJoin;
 };
 
@@ -34,14 +36,19 @@ void PrintTo(const FullDiskCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Filled by the join, mid-join the first write of the full buffer finds less room than it needs;
-// at the final close all the output is still in the buffer, and the disk holds less than that.
-constexpr size_t kBufferBytes = CStdioFile::kWriteBufferSize;
+// Each input line of 8 bytes gives 9 bytes of output.
+constexpr size_t kBlockBytes = WriteBehind::kBlockBytes;
+// What may wait to be written, besides the block being filled.
+constexpr size_t kWaitingBytes = WriteBehind::kBlocks * kBlockBytes;
 const FullDiskCase kFullDiskCases[] = {
-    {"MidJoin", 2 * kBufferBytes, kBufferBytes * 7 / 6, false, true},
+    // A disk with room for two blocks of output, and four times the waiting blocks to write.
+    {"MidJoin", 2 * kWaitingBytes + 2 * kBlockBytes, 2 * kWaitingBytes, false, true},
+    {"MidJoinOnADiskAlreadyFull", 2 * kWaitingBytes + kBlockBytes, 2 * kWaitingBytes, true, true},
+    // The one block handed on fails to be written; the rest of the output is still buffered.
+    {"BehindTheJoinThenAtTheFinalClose", 2 * kBlockBytes, kBlockBytes * 7 / 6, false, false},
+    // All the output is still in the buffer at the final close.
     {"AtTheFinalClose", 64 * 1024, 40 * 1024, false, false},
-    {"MidJoinOnADiskAlreadyFull", 4 * kBufferBytes, 3 * kBufferBytes, true, true},
-    {"AtTheFinalCloseOnADiskAlreadyFull", 4 * kBufferBytes, 4, true, false},
+    {"AtTheFinalCloseOnADiskAlreadyFull", 4 * kBlockBytes, 4, true, false},
 };
 
 class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
@@ -69,6 +76,7 @@ TEST_P(FullDiskTest, ReportsTheOutputAndKeepsWhatWasWritten) {
     }
     const std::string fullDisk = "Disk full while accessing " + outputPath + ".";
 
+    const size_t threadsBefore = ThreadsOfThisProcess();
     const auto failure = FileFailureOf([&] { RunJoinCommand(view); });
     ASSERT_TRUE(failure) << "the join ended normally on a full disk";
     EXPECT_EQ(failure->m_cause, CFileException::diskFull);
@@ -78,6 +86,7 @@ TEST_P(FullDiskTest, ReportsTheOutputAndKeepsWhatWasWritten) {
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_EQ(view.questions.size(), c.fullBeforeJoin ? 1u : 0u);
     EXPECT_EQ(OpenFilesUnder(diskPath), 0);
+    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
     CStdioFile released;
     EXPECT_TRUE(released.Open(g_droppedPath.c_str(), CStdioFile::modeRead));
 

@@ -21,6 +21,7 @@ TEST(ReadErrorPosixTest, IsReportedWithTheInputPath) {
     FakeView view;
     view.countText = "2";
 
+    const size_t threadsBefore = ThreadsOfThisProcess();
     const auto failure = FileFailureOf([&] { RunJoinCommand(view); });
     ASSERT_TRUE(failure) << "reading /proc/self/mem from its start succeeded";
     EXPECT_EQ(failure->m_cause, CFileException::genericException);
@@ -31,6 +32,7 @@ TEST(ReadErrorPosixTest, IsReportedWithTheInputPath) {
     EXPECT_TRUE(view.cleanupReports.empty());
     EXPECT_EQ(ReadFileBytes(folder / "memJ.txt"), "");
     EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
+    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
 }
 
 }  // namespace

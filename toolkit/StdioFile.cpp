@@ -28,34 +28,50 @@ bool CStdioFile::Open(const char* path, unsigned flags) {
     m_fullPath = std::move(fullPath);
     m_isOpen = true;
     m_access = access;
-    m_bytesMoved = 0;
     if (forWriting) {
-        if (!m_writeBuffer)
-            m_writeBuffer.reset(new char[kWriteBufferSize]);
-        m_next = m_writeBuffer.get();
-        m_end = m_next + kWriteBufferSize;
+        m_writeBehind.reset(new WriteBehind(m_handle));
+        m_next = m_writeBehind->BlockBeingFilled();
+        m_end = m_next + WriteBehind::kBlockBytes;
+    } else {
+        m_readAhead.reset(new ReadAhead(m_handle));
     }
     return true;
 }
 
 size_t CStdioFile::Read(char* buffer, size_t capacity) {
-    size_t bytesRead = 0;
-    if (const long error = native_file::Read(m_handle, buffer, capacity, bytesRead))
+    const char* data = nullptr;
+    const size_t size = ReadInPlace(buffer, capacity, data);
+    std::memcpy(buffer, data, size);
+    return size;
+}
+
+size_t CStdioFile::ReadInPlace(char*, size_t capacity, const char*& data) {
+    if (!m_readAhead)
+        throw CFileException(CFileException::genericException, 0, m_fullPath);
+    size_t size = 0;
+    if (const long error = m_readAhead->Next(capacity, data, size))
         throw CFileException(CFileException::genericException, error, m_fullPath);
-    m_bytesMoved += bytesRead;
-    return bytesRead;
+    return size;
 }
 
 void CStdioFile::Close() {
     if (!m_isOpen)
         return;
-    const long flushError = IsWriting() ? FlushBuffer() : 0;
     // A file written holds exactly what was written. A file read has not shrunk below its size
     // at the open, nor below what was read from it; a file that showed no size at the open
     // (the kernel's own files, such as those under /proc) is held to nothing more.
-    const uint64_t expectedSize = IsWriting()         ? m_bytesMoved
-                                  : m_sizeAtOpen == 0 ? 0
-                                                      : std::max(m_sizeAtOpen, m_bytesMoved);
+    long flushError = 0;
+    uint64_t expectedSize = 0;
+    if (m_writeBehind) {
+        flushError =
+            m_writeBehind->Finish(static_cast<size_t>(m_next - m_writeBehind->BlockBeingFilled()));
+        expectedSize = m_writeBehind->BytesWritten();
+    } else if (m_sizeAtOpen != 0) {
+        expectedSize = std::max(m_sizeAtOpen, m_readAhead->BytesRead());
+    }
+    // Nothing runs on the file any more once these are gone.
+    m_writeBehind.reset();
+    m_readAhead.reset();
     const long changeError =
         flushError != 0 ? 0
                         : native_file::CheckUnchanged(m_handle, m_fullPath, m_access, expectedSize);
@@ -72,31 +88,21 @@ void CStdioFile::Close() {
 // A writer that only asks for room gets it in whole pages: writes that start and end on page
 // boundaries cost the operating system less, and the rest of a page stays buffered.
 void CStdioFile::WriteOverflow(const char* data, size_t size) {
-    if (!IsWriting())
+    if (!m_writeBehind)
         ThrowWriteFailure(0);
-    if (const long error = FlushBuffer(size == 0 ? kPageBytes : 1))
+    const size_t buffered = static_cast<size_t>(m_next - m_writeBehind->BlockBeingFilled());
+    const size_t handedOn = size == 0 ? buffered - buffered % kPageBytes : buffered;
+    if (const long error = m_writeBehind->HandOn(handedOn, buffered - handedOn))
         ThrowWriteFailure(error);
+    m_next = m_writeBehind->BlockBeingFilled() + (buffered - handedOn);
+    m_end = m_writeBehind->BlockBeingFilled() + WriteBehind::kBlockBytes;
     if (size < kWriteBufferSize) {
         std::memcpy(m_next, data, size);
         m_next += size;
         return;
     }
-    size_t written = 0;
-    const long error = native_file::WriteAll(m_handle, data, size, written);
-    m_bytesMoved += written;
-    if (error != 0)
+    if (const long error = m_writeBehind->WriteNow(data, size))
         ThrowWriteFailure(error);
-}
-
-long CStdioFile::FlushBuffer(size_t unit) {
-    char* const begin = m_writeBuffer.get();
-    const size_t buffered = static_cast<size_t>(m_next - begin);
-    size_t written = 0;
-    const long error = native_file::WriteAll(m_handle, begin, buffered - buffered % unit, written);
-    m_bytesMoved += written;
-    std::memmove(begin, begin + written, (m_next - begin) - written);
-    m_next -= written;
-    return error;
 }
 
 void CStdioFile::ThrowWriteFailure(long osError) const {

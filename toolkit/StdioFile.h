@@ -6,9 +6,12 @@
 
 #include "core/ByteStreams.h"
 #include "toolkit/NativeFile.h"
+#include "toolkit/ReadAhead.h"
+#include "toolkit/WriteBehind.h"
 
-// A file opened for reading or for writing, without sharing. Reading hands out raw blocks;
-// writing is buffered, and what is still buffered reaches the file at the latest when it closes.
+// A file opened for reading or for writing, without sharing. Reading hands out raw blocks, read
+// ahead; writing is buffered and written behind, and what is still buffered reaches the file at
+// the latest when it closes. Failures of either are raised on the caller's thread.
 class CStdioFile : public ByteSource, public ByteSink {
   public:
     // modeCreateNew is this toolkit's own: it creates a file only where nothing stands yet.
@@ -31,8 +34,9 @@ class CStdioFile : public ByteSource, public ByteSink {
     // refused.
     bool Open(const char* path, unsigned flags);
 
-    // Throws CFileException (genericException) with the file's full path when reading fails.
+    // Throw CFileException (genericException) with the file's full path when reading fails.
     size_t Read(char* buffer, size_t capacity) override;
+    size_t ReadInPlace(char* buffer, size_t capacity, const char*& data) override;
 
     // Writes what is buffered and closes; the file counts as closed even when that fails, which
     // throws CFileException (diskFull). When another program has meanwhile cut, removed or
@@ -43,24 +47,22 @@ class CStdioFile : public ByteSource, public ByteSink {
     bool IsOpen() const { return m_isOpen; }
     const std::string& GetFilePath() const { return m_fullPath; }
 
-    static constexpr size_t kWriteBufferSize = 256 * 1024;
+    // Writes of this size or more go to the file at once, after what is buffered.
+    static constexpr size_t kWriteBufferSize = WriteBehind::kBlockBytes;
     static constexpr size_t kPageBytes = 4096;
 
   private:
     void WriteOverflow(const char* data, size_t size) override;
-    // Writes the buffer out in whole multiples of `unit` bytes; the rest, and bytes that could
-    // not be written, stay buffered.
-    long FlushBuffer(size_t unit = 1);
     [[noreturn]] void ThrowWriteFailure(long osError) const;
-
-    // Open for writing: m_next and m_end lie in m_writeBuffer.
-    bool IsWriting() const { return m_isOpen && m_access != native_file::Access::read; }
 
     bool m_isOpen = false;
     native_file::Access m_access = native_file::Access::read;
     native_file::Handle m_handle{};
     uint64_t m_sizeAtOpen = 0;
-    uint64_t m_bytesMoved = 0;  // read from the file, or written to it, since the open
     std::string m_fullPath;
-    std::unique_ptr<char[]> m_writeBuffer;
+    // One of them while the file is open, for reading or for writing; m_next and m_end lie in
+    // the block that m_writeBehind fills.
+    std::unique_ptr<ReadAhead> m_readAhead;
+    std::unique_ptr<WriteBehind> m_writeBehind;
 };
+

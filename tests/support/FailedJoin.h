@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,5 +29,15 @@ inline int OpenFilesUnder(const std::string& folder) {
         if (target.compare(0, folder.size() + 1, folder + "/") == 0)
             ++count;
     }
+    return count;
+}
+
+// Linux: the threads this process runs now.
+inline size_t ThreadsOfThisProcess() {
+    size_t count = 0;
+    std::error_code ignored;
+    for (auto entry = std::filesystem::directory_iterator("/proc/self/task", ignored);
+         entry != std::filesystem::directory_iterator(); entry.increment(ignored))
+        ++count;
     return count;
 }
