@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: natively (plain, then under AddressSanitizer and
-# UBSan, then a short fuzzing run), and the Windows tests under Wine, built both as 64-bit
-# programs and as the 32-bit product, whose resources are checked too.
+# UBSan, then under ThreadSanitizer, then a short fuzzing run), and the Windows tests under
+# Wine, built both as 64-bit programs and as the 32-bit product, whose resources are checked
+# too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -15,6 +16,12 @@ ctest --preset native -j"$jobs"
 cmake --preset sanitize
 cmake --build --preset sanitize -j"$jobs"
 ctest --preset sanitize -j"$jobs"
+
+# The helper thread that reads ahead and writes behind, under ThreadSanitizer. Without address
+# space randomisation, which leaves its shadow memory no room on some kernels.
+cmake --preset threads
+cmake --build --preset threads -j"$jobs"
+setarch "$(uname -m)" -R ctest --preset threads -j"$jobs"
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$jobs"

@@ -18,8 +18,10 @@ inline void PauseSpinning() {
 
 }  // namespace
 
+// Never destroyed: a program that ends with a file still open must not wait at its exit for
+// a helper that sleeps on the thread's own condition variables.
 TransferThread& TransferThread::Instance() {
-    static TransferThread instance;
+    static TransferThread& instance = *new TransferThread;
     return instance;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "toolkit/Exceptions.h"
 
@@ -32,8 +33,14 @@ inline int OpenFilesUnder(const std::string& folder) {
     return count;
 }
 
-// Linux: the threads this process runs now.
+// Linux: the threads this process runs now. ThreadSanitizer's runtime starts a thread of its own
+// along with the first thread the program starts, so one is started and ended first.
 inline size_t ThreadsOfThisProcess() {
+    static const bool runtimeStarted = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)runtimeStarted;
     size_t count = 0;
     std::error_code ignored;
     for (auto entry = std::filesystem::directory_iterator("/proc/self/task", ignored);
