@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "command/DroppedFile.h"
@@ -13,6 +14,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/StdioFile.h"
+#include "toolkit/TransferThread.h"
 #include "toolkit/WriteBehind.h"
 
 namespace {
@@ -51,10 +53,16 @@ const FullDiskCase kFullDiskCases[] = {
     {"AtTheFinalCloseOnADiskAlreadyFull", 4 * kBlockBytes, 4, true, false},
 };
 
-class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
+// With the helper thread, and with every transfer made by the joining thread itself, which
+// writes only when no more blocks can wait: the failure reaches the caller at the same point.
+class FullDiskTest : public ::testing::TestWithParam<std::tuple<FullDiskCase, bool>> {
+  protected:
+    void SetUp() override { TransferThread::Instance().AllowHelper(std::get<1>(GetParam())); }
+    void TearDown() override { TransferThread::Instance().AllowHelper(true); }
+};
 
 TEST_P(FullDiskTest, ReportsTheOutputAndKeepsWhatWasWritten) {
-    const FullDiskCase& c = GetParam();
+    const FullDiskCase& c = std::get<0>(GetParam());
     TempFolder folder;
     const std::string diskPath = folder / "disk";
     SmallDisk disk(diskPath, c.diskBytes);
@@ -102,7 +110,10 @@ TEST_P(FullDiskTest, ReportsTheOutputAndKeepsWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Tmpfs,
                          FullDiskTest,
-                         ::testing::ValuesIn(kFullDiskCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::ValuesIn(kFullDiskCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "" : "OnOneThread");
+                         });
 
 }  // namespace

@@ -25,15 +25,22 @@ bool CStdioFile::Open(const char* path, unsigned flags) {
                                                        : native_file::Access::createOrTruncate;
     if (!native_file::Open(path, access, m_handle, m_sizeAtOpen))
         return false;
+    try {
+        if (forWriting)
+            m_writeBehind.reset(new WriteBehind(m_handle));
+        else
+            m_readAhead.reset(new ReadAhead(m_handle));
+    } catch (...) {
+        // No memory for the blocks: the file is not left open.
+        native_file::Close(m_handle);
+        throw;
+    }
     m_fullPath = std::move(fullPath);
     m_isOpen = true;
     m_access = access;
     if (forWriting) {
-        m_writeBehind.reset(new WriteBehind(m_handle));
         m_next = m_writeBehind->BlockBeingFilled();
         m_end = m_next + WriteBehind::kBlockBytes;
-    } else {
-        m_readAhead.reset(new ReadAhead(m_handle));
     }
     return true;
 }

@@ -65,4 +65,3 @@ class CStdioFile : public ByteSource, public ByteSink {
     std::unique_ptr<ReadAhead> m_readAhead;
     std::unique_ptr<WriteBehind> m_writeBehind;
 };
-

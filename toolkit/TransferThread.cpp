@@ -32,7 +32,7 @@ void TransferThread::Attach(Channel& channel, bool writes) {
     else
         m_channels.push_back(&channel);
     // On a single processor core a second thread would only take turns with the first.
-    if (m_helper.joinable() || std::thread::hardware_concurrency() == 1)
+    if (m_helper.joinable() || !m_helperAllowed || std::thread::hardware_concurrency() == 1)
         return;
     m_stopping = false;
     try {
@@ -40,6 +40,11 @@ void TransferThread::Attach(Channel& channel, bool writes) {
     } catch (const std::system_error&) {
         // Without the helper, each transfer is made by the thread that needs it.
     }
+}
+
+void TransferThread::AllowHelper(bool allowed) {
+    Lock lock(m_mutex);
+    m_helperAllowed = allowed;
 }
 
 void TransferThread::Detach(Channel& channel) {

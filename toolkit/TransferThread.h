@@ -39,6 +39,10 @@ class TransferThread {
     // The channel must have no transfer running. The helper ends with the last channel.
     void Detach(Channel& channel);
 
+    // Whether a helper thread may start with the next first channel. Without it every transfer
+    // is made by the thread that needs it, as on a single processor core.
+    void AllowHelper(bool allowed);
+
     Lock Locked() { return Lock(m_mutex); }
 
     // Tells the helper that a channel may have a transfer to make.
@@ -63,6 +67,7 @@ class TransferThread {
     std::vector<Channel*> m_channels;  // writers first
     size_t m_writers = 0;
     std::thread m_helper;
+    bool m_helperAllowed = true;
     bool m_stopping = false;
     std::condition_variable m_helperWakes;
     bool m_helperAsleep = false;
