@@ -10,12 +10,6 @@ ReadAhead::ReadAhead(native_file::Handle file)
 }
 
 ReadAhead::~ReadAhead() {
-    {
-        TransferThread::Lock lock = m_thread.Locked();
-        m_stopping = true;
-        while (m_reading)
-            m_thread.TransferOrWait(lock);
-    }
     m_thread.Detach(*this);
 }
 
@@ -47,11 +41,10 @@ uint64_t ReadAhead::BytesRead() {
 
 bool ReadAhead::ClaimTransfer() {
     const size_t occupied = m_readCount + (m_hasBlockInUse ? 1 : 0);
-    if (m_reading || !m_started || m_ended || m_stopping || occupied == kBlocks)
+    if (!m_started || m_ended || occupied == kBlocks)
         return false;
     // The block after those waiting is free, and only this transfer touches it until it ends.
     m_target = (m_inUse + 1 + m_readCount) % kBlocks;
-    m_reading = true;
     return true;
 }
 
@@ -67,6 +60,5 @@ void ReadAhead::EndTransfer() {
     const Block& block = m_blocks[m_target];
     m_bytesRead += block.size;
     m_ended = block.size == 0;
-    m_reading = false;
     ++m_readCount;
 }

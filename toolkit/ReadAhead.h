@@ -45,16 +45,14 @@ class ReadAhead : private TransferThread::Channel {
     TransferThread& m_thread;
     Block m_blocks[kBlocks];
     // The blocks form a ring: the block in use at m_inUse (or, when none is, the last one used),
-    // then m_readCount blocks read and waiting, then the block being read, m_target, when
-    // m_reading. The rest is free. Only the reader's own thread changes m_inUse and m_used.
+    // then m_readCount blocks read and waiting, then the block being read, m_target, while a
+    // transfer runs. The rest is free. Only the reader's own thread changes m_inUse and m_used.
     size_t m_inUse = kBlocks - 1;
     size_t m_used = 0;  // bytes of the block in use already handed out
     bool m_hasBlockInUse = false;
     size_t m_readCount = 0;
-    bool m_reading = false;
     size_t m_target = 0;
     bool m_started = false;
     bool m_ended = false;  // a read gave the end of the file or failed
-    bool m_stopping = false;
     uint64_t m_bytesRead = 0;
 };

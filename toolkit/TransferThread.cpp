@@ -27,10 +27,12 @@ TransferThread& TransferThread::Instance() {
 
 void TransferThread::Attach(Channel& channel, bool writes) {
     Lock lock(m_mutex);
-    if (writes)
-        m_channels.insert(m_channels.begin() + m_writers++, &channel);
-    else
+    if (writes) {
+        m_channels.insert(m_channels.begin() + m_writers, &channel);
+        ++m_writers;
+    } else {
         m_channels.push_back(&channel);
+    }
     // On a single processor core a second thread would only take turns with the first.
     if (m_helper.joinable() || !m_helperAllowed || std::thread::hardware_concurrency() == 1)
         return;
@@ -49,6 +51,7 @@ void TransferThread::AllowHelper(bool allowed) {
 
 void TransferThread::Detach(Channel& channel) {
     Lock lock(m_mutex);
+    Stop(lock, channel);
     const auto at = std::find(m_channels.begin(), m_channels.end(), &channel);
     if (at == m_channels.end())
         return;
@@ -61,6 +64,12 @@ void TransferThread::Detach(Channel& channel) {
     m_helperWakes.notify_one();
     lock.unlock();
     m_helper.join();
+}
+
+void TransferThread::Stop(Lock& lock, Channel& channel) {
+    channel.m_stopped = true;
+    while (channel.m_transferRunning)
+        TransferOrWait(lock);
 }
 
 void TransferThread::Wake(Lock&) {
@@ -100,8 +109,10 @@ void TransferThread::Serve() {
 
 TransferThread::Channel* TransferThread::ClaimAny() {
     for (Channel* channel : m_channels) {
-        if (channel->ClaimTransfer())
+        if (!channel->m_transferRunning && !channel->m_stopped && channel->ClaimTransfer()) {
+            channel->m_transferRunning = true;
             return channel;
+        }
     }
     return nullptr;
 }
@@ -111,6 +122,7 @@ void TransferThread::MakeTransfer(Lock& lock, Channel& channel) {
     channel.Transfer();
     lock.lock();
     channel.EndTransfer();
+    channel.m_transferRunning = false;
     m_transfersEnded.fetch_add(1, std::memory_order_release);
     if (m_waitersAsleep != 0)
         m_transferEnded.notify_all();

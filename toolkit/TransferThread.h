@@ -13,12 +13,12 @@
 // it, so that everything still works, only without overlap, where the helper cannot run.
 class TransferThread {
   public:
-    // One file's queue of transfers. Each member is called with the lock held except Transfer,
-    // and for one channel at most one transfer is claimed at a time, so that its transfers
-    // happen in order.
+    // One file's queue of transfers. Each member is called with the lock held except Transfer.
+    // A channel's transfers are made one at a time, so that they happen in order.
     class Channel {
       public:
-        // Claims the next transfer, when there is one to make now.
+        // Claims the next transfer, when there is one to make now. Never called while a transfer
+        // of the channel runs, nor once the channel has stopped.
         virtual bool ClaimTransfer() = 0;
         // Makes the claimed transfer, without the lock.
         virtual void Transfer() = 0;
@@ -27,6 +27,11 @@ class TransferThread {
 
       protected:
         ~Channel() = default;
+
+      private:
+        friend class TransferThread;
+        bool m_transferRunning = false;
+        bool m_stopped = false;
     };
 
     using Lock = std::unique_lock<std::mutex>;
@@ -36,8 +41,12 @@ class TransferThread {
     // Starts the helper with the first channel. Writers are served before readers: a full
     // queue of writes stalls the program, while a reader with blocks in hand does not.
     void Attach(Channel& channel, bool writes);
-    // The channel must have no transfer running. The helper ends with the last channel.
+    // Stops the channel; the helper ends with the last channel.
     void Detach(Channel& channel);
+
+    // From here on the channel's transfers are made by nobody but its owner, which may touch
+    // all of its state: none is claimed any more, and the one running has ended.
+    void Stop(Lock& lock, Channel& channel);
 
     // Whether a helper thread may start with the next first channel. Without it every transfer
     // is made by the thread that needs it, as on a single processor core.

@@ -10,12 +10,6 @@ WriteBehind::WriteBehind(native_file::Handle file)
 }
 
 WriteBehind::~WriteBehind() {
-    {
-        TransferThread::Lock lock = m_thread.Locked();
-        m_stopping = true;
-        while (m_writing)
-            m_thread.TransferOrWait(lock);
-    }
     m_thread.Detach(*this);
 }
 
@@ -61,9 +55,7 @@ long WriteBehind::WriteNow(const char* data, size_t size) {
 
 long WriteBehind::Finish(size_t size) {
     TransferThread::Lock lock = m_thread.Locked();
-    m_stopping = true;
-    while (m_writing)
-        m_thread.TransferOrWait(lock);
+    m_thread.Stop(lock, *this);
     lock.unlock();
     // From here on nothing else writes, and the blocks are written here, one after the other.
     for (; m_waitingCount != 0; --m_waitingCount, m_first = (m_first + 1) % kBlocks) {
@@ -91,10 +83,7 @@ long WriteBehind::WriteRestOf(Block& block) {
 }
 
 bool WriteBehind::ClaimTransfer() {
-    if (m_writing || m_stopping || m_error != 0 || m_waitingCount == 0)
-        return false;
-    m_writing = true;
-    return true;
+    return m_error == 0 && m_waitingCount != 0;
 }
 
 // The oldest block handed on: neither the writer nor another transfer touches it meanwhile.
@@ -108,7 +97,6 @@ void WriteBehind::EndTransfer() {
     Block& block = m_blocks[m_first];
     block.written += m_transferred;
     m_bytesWritten += m_transferred;
-    m_writing = false;
     if (m_transferError != 0) {
         m_error = m_transferError;
         return;

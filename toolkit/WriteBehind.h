@@ -58,13 +58,11 @@ class WriteBehind : private TransferThread::Channel {
     TransferThread& m_thread;
     Block m_blocks[kBlocks];
     // The blocks form a ring: m_waitingCount blocks handed on from m_first, the oldest, which is
-    // the one being written when m_writing; then the block being filled, m_filling. A block is
-    // reused only after it was written. Only the writer's own thread changes m_filling.
+    // the one being written while a transfer runs; then the block being filled, m_filling. A
+    // block is reused only after it was written. Only the writer's own thread changes m_filling.
     size_t m_first = 0;
     size_t m_waitingCount = 0;
     size_t m_filling = 0;
-    bool m_writing = false;
-    bool m_stopping = false;
     long m_error = 0;  // of the write that failed, which stopped writing in the background
     // The outcome of the transfer running, for its end.
     size_t m_transferred = 0;
