@@ -12,6 +12,10 @@
 #   --runs   timed runs of each command per file (default 5)
 #   --files  which inputs to use: short (~30-byte lines), long (~2 KiB lines), single (one line)
 #   --join   the native strandel-join (default build/native/bin/strandel-join)
+#   --pin-references CPU
+#            run cat, dd and paste on this processor only. On a virtual machine one processor
+#            can be far slower than the other for a program of one thread (here the disk's
+#            interrupts all land on processor 1); the join, which uses two threads, stays free
 #   --wine   also time this Windows strandel-join.exe under scripts/wine-run.sh against the
 #            native join measured the same way: both overwrite the output of the run before
 #            instead of making a fresh file, which costs more than a fresh file does
@@ -26,6 +30,7 @@ runs=5
 files=short,long,single
 join="$repo/build/native/bin/strandel-join"
 wine_exe=
+reference_cpus=
 while [ $# -gt 0 ]; do
     case "$1" in
         --size) size="$2"; shift 2 ;;
@@ -33,6 +38,7 @@ while [ $# -gt 0 ]; do
         --files) files="$2"; shift 2 ;;
         --join) join="$2"; shift 2 ;;
         --wine) wine_exe="$2"; shift 2 ;;
+        --pin-references) reference_cpus="$2"; shift 2 ;;
         -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
@@ -90,6 +96,17 @@ time_runs_of() {
     cat "$scratch/cpu" >>"$scratch/$name.cpu"
 }
 
+# The same for a reference command, on the processor that --pin-references names.
+time_reference_runs_of() {
+    local name="$1"
+    shift
+    if [ -n "$reference_cpus" ]; then
+        time_runs_of "$name" taskset -c "$reference_cpus" "$@"
+    else
+        time_runs_of "$name" "$@"
+    fi
+}
+
 median() {
     sort -g | awk '{ v[NR] = $1 }
         END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -129,13 +146,13 @@ for kind in "${kinds[@]}"; do
         [ "$rss" -gt "$peak" ] && peak=$rss
 
         rm -f "$joined" "$copied"
-        time_runs_of cat sh -c 'cat "$1" >"$2"' sh "$input" "$copied"
+        time_reference_runs_of cat sh -c 'cat "$1" >"$2"' sh "$input" "$copied"
 
         rm -f "$joined" "$copied"
-        time_runs_of dd dd if="$input" of="$copied" bs=256K status=none
+        time_reference_runs_of dd dd if="$input" of="$copied" bs=256K status=none
 
         rm -f "$joined" "$copied"
-        time_runs_of paste sh -c 'paste -d, - - - <"$1" >"$2"' sh "$input" "$copied"
+        time_reference_runs_of paste sh -c 'paste -d, - - - <"$1" >"$2"' sh "$input" "$copied"
 
         if [ -n "$wine_exe" ]; then
             # Both overwrite the output of the run before instead of making a fresh file.

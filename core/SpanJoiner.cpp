@@ -7,6 +7,10 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
 #if STRANDEL_X86_SPAN_JOIN_VARIANTS
     // Also checks that the operating system saves the wider registers.
     __builtin_cpu_init();
+#if STRANDEL_AVX512_SPAN_JOIN_VARIANT
+    if (__builtin_cpu_supports("avx512bw"))
+        variants.push_back(&kAvx512SpanJoinVariant);
+#endif
     if (__builtin_cpu_supports("avx2"))
         variants.push_back(&kAvx2SpanJoinVariant);
     if (__builtin_cpu_supports("sse2"))

@@ -9,3 +9,9 @@ extern const SpanJoinVariant kPortableSpanJoinVariant;
 extern const SpanJoinVariant kSse2SpanJoinVariant;
 extern const SpanJoinVariant kAvx2SpanJoinVariant;
 #endif
+// A 32-bit processor handles the 64-bit masks of 64-byte chunks in halves, which costs more than
+// the wider chunk saves.
+#if defined(__x86_64__)
+#define STRANDEL_AVX512_SPAN_JOIN_VARIANT 1
+extern const SpanJoinVariant kAvx512SpanJoinVariant;
+#endif
