@@ -30,7 +30,7 @@ runs=5
 files=short,long,single
 join="$repo/build/native/bin/strandel-join"
 wine_exe=
-reference_cpus=
+pin_reference=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --size) size="$2"; shift 2 ;;
@@ -38,7 +38,7 @@ while [ $# -gt 0 ]; do
         --files) files="$2"; shift 2 ;;
         --join) join="$2"; shift 2 ;;
         --wine) wine_exe="$2"; shift 2 ;;
-        --pin-references) reference_cpus="$2"; shift 2 ;;
+        --pin-references) pin_reference=(taskset -c "$2"); shift 2 ;;
         -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
@@ -96,17 +96,6 @@ time_runs_of() {
     cat "$scratch/cpu" >>"$scratch/$name.cpu"
 }
 
-# The same for a reference command, on the processor that --pin-references names.
-time_reference_runs_of() {
-    local name="$1"
-    shift
-    if [ -n "$reference_cpus" ]; then
-        time_runs_of "$name" taskset -c "$reference_cpus" "$@"
-    else
-        time_runs_of "$name" "$@"
-    fi
-}
-
 median() {
     sort -g | awk '{ v[NR] = $1 }
         END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -146,13 +135,13 @@ for kind in "${kinds[@]}"; do
         [ "$rss" -gt "$peak" ] && peak=$rss
 
         rm -f "$joined" "$copied"
-        time_reference_runs_of cat sh -c 'cat "$1" >"$2"' sh "$input" "$copied"
+        time_runs_of cat "${pin_reference[@]}" sh -c 'cat "$1" >"$2"' sh "$input" "$copied"
 
         rm -f "$joined" "$copied"
-        time_reference_runs_of dd dd if="$input" of="$copied" bs=256K status=none
+        time_runs_of dd "${pin_reference[@]}" dd if="$input" of="$copied" bs=256K status=none
 
         rm -f "$joined" "$copied"
-        time_reference_runs_of paste sh -c 'paste -d, - - - <"$1" >"$2"' sh "$input" "$copied"
+        time_runs_of paste "${pin_reference[@]}" sh -c 'paste -d, - - - <"$1" >"$2"' sh "$input" "$copied"
 
         if [ -n "$wine_exe" ]; then
             # Both overwrite the output of the run before instead of making a fresh file.

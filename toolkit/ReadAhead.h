@@ -27,8 +27,8 @@ class ReadAhead : private TransferThread::Channel {
     // What was read from the file, ahead or not.
     uint64_t BytesRead();
 
-    static constexpr size_t kBlockBytes = 256 * 1024;
-    static constexpr size_t kBlocks = 4;
+    static constexpr size_t kBlockBytes = TransferThread::kBlockBytes;
+    static constexpr size_t kBlocks = TransferThread::kBlocks;
 
   private:
     struct Block {

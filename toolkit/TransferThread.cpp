@@ -27,12 +27,7 @@ TransferThread& TransferThread::Instance() {
 
 void TransferThread::Attach(Channel& channel, bool writes) {
     Lock lock(m_mutex);
-    if (writes) {
-        m_channels.insert(m_channels.begin() + m_writers, &channel);
-        ++m_writers;
-    } else {
-        m_channels.push_back(&channel);
-    }
+    (writes ? m_writers : m_readers).push_back(&channel);
     // On a single processor core a second thread would only take turns with the first.
     if (m_helper.joinable() || !m_helperAllowed || std::thread::hardware_concurrency() == 1)
         return;
@@ -52,16 +47,12 @@ void TransferThread::AllowHelper(bool allowed) {
 void TransferThread::Detach(Channel& channel) {
     Lock lock(m_mutex);
     Stop(lock, channel);
-    const auto at = std::find(m_channels.begin(), m_channels.end(), &channel);
-    if (at == m_channels.end())
-        return;
-    if (static_cast<size_t>(at - m_channels.begin()) < m_writers)
-        --m_writers;
-    m_channels.erase(at);
-    if (!m_channels.empty() || !m_helper.joinable())
+    for (std::vector<Channel*>* channels : {&m_writers, &m_readers})
+        channels->erase(std::remove(channels->begin(), channels->end(), &channel), channels->end());
+    if (!m_writers.empty() || !m_readers.empty() || !m_helper.joinable())
         return;
     m_stopping = true;
-    m_helperWakes.notify_one();
+    Signal(m_workDue);
     lock.unlock();
     m_helper.join();
 }
@@ -73,76 +64,62 @@ void TransferThread::Stop(Lock& lock, Channel& channel) {
 }
 
 void TransferThread::Wake(Lock&) {
-    m_wakeCalls.fetch_add(1, std::memory_order_release);
-    if (m_helperAsleep)
-        m_helperWakes.notify_one();
+    Signal(m_workDue);
 }
 
 void TransferThread::TransferOrWait(Lock& lock) {
-    if (Channel* channel = ClaimAny()) {
-        MakeTransfer(lock, *channel);
-        return;
-    }
-    const uint64_t seen = m_transfersEnded.load(std::memory_order_relaxed);
-    if (SpinUntilMoved(lock, m_transfersEnded, seen))
-        return;
-    ++m_waitersAsleep;
-    m_transferEnded.wait(lock, [&] { return m_transfersEnded.load() != seen; });
-    --m_waitersAsleep;
+    if (!MakeAnyTransfer(lock))
+        Await(lock, m_transferEnded);
 }
 
 void TransferThread::Serve() {
     Lock lock(m_mutex);
     while (!m_stopping) {
-        if (Channel* channel = ClaimAny()) {
-            MakeTransfer(lock, *channel);
-            continue;
-        }
-        const uint64_t seen = m_wakeCalls.load(std::memory_order_relaxed);
-        if (SpinUntilMoved(lock, m_wakeCalls, seen))
-            continue;
-        m_helperAsleep = true;
-        m_helperWakes.wait(lock, [&] { return m_stopping || m_wakeCalls.load() != seen; });
-        m_helperAsleep = false;
+        if (!MakeAnyTransfer(lock))
+            Await(lock, m_workDue);
     }
 }
 
-TransferThread::Channel* TransferThread::ClaimAny() {
-    for (Channel* channel : m_channels) {
-        if (!channel->m_transferRunning && !channel->m_stopped && channel->ClaimTransfer()) {
+bool TransferThread::MakeAnyTransfer(Lock& lock) {
+    for (const std::vector<Channel*>* channels : {&m_writers, &m_readers}) {
+        for (Channel* channel : *channels) {
+            if (channel->m_transferRunning || channel->m_stopped || !channel->ClaimTransfer())
+                continue;
             channel->m_transferRunning = true;
-            return channel;
+            lock.unlock();
+            channel->Transfer();
+            lock.lock();
+            channel->EndTransfer();
+            channel->m_transferRunning = false;
+            Signal(m_transferEnded);
+            return true;
         }
     }
-    return nullptr;
+    return false;
 }
 
-void TransferThread::MakeTransfer(Lock& lock, Channel& channel) {
-    lock.unlock();
-    channel.Transfer();
-    lock.lock();
-    channel.EndTransfer();
-    channel.m_transferRunning = false;
-    m_transfersEnded.fetch_add(1, std::memory_order_release);
-    if (m_waitersAsleep != 0)
-        m_transferEnded.notify_all();
+void TransferThread::Signal(Event& event) {
+    event.count.fetch_add(1, std::memory_order_release);
+    if (event.sleepers != 0)
+        event.wakes.notify_all();
 }
 
-bool TransferThread::SpinUntilMoved(Lock& lock,
-                                    const std::atomic<uint64_t>& counter,
-                                    uint64_t seen) {
-    // Alone, the thread waits for nobody's transfer but its own.
-    if (!m_helper.joinable())
-        return false;
-    lock.unlock();
-    const auto until = std::chrono::steady_clock::now() + kSpinTime;
-    bool moved = false;
-    do {
-        for (int i = 0; i < 64 && !moved; ++i) {
-            PauseSpinning();
-            moved = counter.load(std::memory_order_acquire) != seen;
-        }
-    } while (!moved && std::chrono::steady_clock::now() < until);
-    lock.lock();
-    return counter.load(std::memory_order_relaxed) != seen;
+void TransferThread::Await(Lock& lock, Event& event) {
+    const uint64_t seen = event.count.load(std::memory_order_relaxed);
+    // Alone, a thread waits for nobody's transfer but its own, and never spins.
+    if (m_helper.joinable()) {
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kSpinTime;
+        bool happened = false;
+        do {
+            for (int i = 0; i < 64 && !happened; ++i) {
+                PauseSpinning();
+                happened = event.count.load(std::memory_order_acquire) != seen;
+            }
+        } while (!happened && std::chrono::steady_clock::now() < until);
+        lock.lock();
+    }
+    ++event.sleepers;
+    event.wakes.wait(lock, [&] { return event.count.load(std::memory_order_relaxed) != seen; });
+    --event.sleepers;
 }

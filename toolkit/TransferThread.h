@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -36,6 +37,11 @@ class TransferThread {
 
     using Lock = std::unique_lock<std::mutex>;
 
+    // What a channel moves at a time, and how many of them it keeps: the page cache takes writes
+    // of this size quickest on the machines measured, and four each way keep both threads busy.
+    static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr size_t kBlocks = 4;
+
     static TransferThread& Instance();
 
     // Starts the helper with the first channel. Writers are served before readers: a full
@@ -64,25 +70,30 @@ class TransferThread {
     void TransferOrWait(Lock& lock);
 
   private:
+    // Something that happens again and again, and that a thread can wait for.
+    struct Event {
+        // Counted up under the lock, and read without it while spinning.
+        std::atomic<uint64_t> count{0};
+        std::condition_variable wakes;
+        int sleepers = 0;  // only a sleeper needs to be woken
+    };
+
     TransferThread() = default;
     void Serve();
-    Channel* ClaimAny();
-    void MakeTransfer(Lock& lock, Channel& channel);
-    // Spins briefly until `counter` moves past `seen`, with the lock released: waking a sleeping
-    // thread costs more than the short wait that usually suffices.
-    bool SpinUntilMoved(Lock& lock, const std::atomic<uint64_t>& counter, uint64_t seen);
+    // Makes a transfer that can be claimed, if any; writers come first.
+    bool MakeAnyTransfer(Lock& lock);
+    void Signal(Event& event);
+    // Returns once `event` has happened after the call: it spins briefly first, with the lock
+    // released, since waking a sleeping thread costs more than the short wait that usually
+    // suffices.
+    void Await(Lock& lock, Event& event);
 
     std::mutex m_mutex;
-    std::vector<Channel*> m_channels;  // writers first
-    size_t m_writers = 0;
+    std::vector<Channel*> m_writers;
+    std::vector<Channel*> m_readers;
     std::thread m_helper;
     bool m_helperAllowed = true;
     bool m_stopping = false;
-    std::condition_variable m_helperWakes;
-    bool m_helperAsleep = false;
-    std::condition_variable m_transferEnded;
-    int m_waitersAsleep = 0;
-    // Counted up under the lock and read without it while spinning.
-    std::atomic<uint64_t> m_wakeCalls{0};
-    std::atomic<uint64_t> m_transfersEnded{0};
+    Event m_workDue;        // for the helper: a channel may have a transfer to make
+    Event m_transferEnded;  // for a thread that waits for a transfer
 };

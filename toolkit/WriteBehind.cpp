@@ -73,10 +73,14 @@ uint64_t WriteBehind::BytesWritten() {
     return m_bytesWritten;
 }
 
+long WriteBehind::WriteRest(const Block& block, size_t& written) const {
+    return native_file::WriteAll(m_file, block.bytes.get() + block.written,
+                                 block.size - block.written, written);
+}
+
 long WriteBehind::WriteRestOf(Block& block) {
     size_t written = 0;
-    const long error = native_file::WriteAll(m_file, block.bytes.get() + block.written,
-                                             block.size - block.written, written);
+    const long error = WriteRest(block, written);
     block.written += written;
     m_bytesWritten += written;
     return error;
@@ -88,9 +92,7 @@ bool WriteBehind::ClaimTransfer() {
 
 // The oldest block handed on: neither the writer nor another transfer touches it meanwhile.
 void WriteBehind::Transfer() {
-    const Block& block = m_blocks[m_first];
-    m_transferError = native_file::WriteAll(m_file, block.bytes.get() + block.written,
-                                            block.size - block.written, m_transferred);
+    m_transferError = WriteRest(m_blocks[m_first], m_transferred);
 }
 
 void WriteBehind::EndTransfer() {

@@ -38,8 +38,8 @@ class WriteBehind : private TransferThread::Channel {
     // What reached the file.
     uint64_t BytesWritten();
 
-    static constexpr size_t kBlockBytes = 256 * 1024;
-    static constexpr size_t kBlocks = 4;
+    static constexpr size_t kBlockBytes = TransferThread::kBlockBytes;
+    static constexpr size_t kBlocks = TransferThread::kBlocks;
     static_assert(kBlocks >= 2, "a block is filled while another one is written");
 
   private:
@@ -52,6 +52,8 @@ class WriteBehind : private TransferThread::Channel {
     bool ClaimTransfer() override;
     void Transfer() override;
     void EndTransfer() override;
+    // Writes what of `block` is not written yet; WriteRestOf also counts it in.
+    long WriteRest(const Block& block, size_t& written) const;
     long WriteRestOf(Block& block);
 
     const native_file::Handle m_file;
