@@ -38,10 +38,8 @@ bool CStdioFile::Open(const char* path, unsigned flags) {
     m_fullPath = std::move(fullPath);
     m_isOpen = true;
     m_access = access;
-    if (forWriting) {
-        m_next = m_writeBehind->BlockBeingFilled();
-        m_end = m_next + WriteBehind::kBlockBytes;
-    }
+    if (forWriting)
+        BufferBlockBeingFilled(0);
     return true;
 }
 
@@ -70,8 +68,7 @@ void CStdioFile::Close() {
     long flushError = 0;
     uint64_t expectedSize = 0;
     if (m_writeBehind) {
-        flushError =
-            m_writeBehind->Finish(static_cast<size_t>(m_next - m_writeBehind->BlockBeingFilled()));
+        flushError = m_writeBehind->Finish(BufferedBytes());
         expectedSize = m_writeBehind->BytesWritten();
     } else if (m_sizeAtOpen != 0) {
         expectedSize = std::max(m_sizeAtOpen, m_readAhead->BytesRead());
@@ -97,12 +94,11 @@ void CStdioFile::Close() {
 void CStdioFile::WriteOverflow(const char* data, size_t size) {
     if (!m_writeBehind)
         ThrowWriteFailure(0);
-    const size_t buffered = static_cast<size_t>(m_next - m_writeBehind->BlockBeingFilled());
+    const size_t buffered = BufferedBytes();
     const size_t handedOn = size == 0 ? buffered - buffered % kPageBytes : buffered;
     if (const long error = m_writeBehind->HandOn(handedOn, buffered - handedOn))
         ThrowWriteFailure(error);
-    m_next = m_writeBehind->BlockBeingFilled() + (buffered - handedOn);
-    m_end = m_writeBehind->BlockBeingFilled() + WriteBehind::kBlockBytes;
+    BufferBlockBeingFilled(buffered - handedOn);
     if (size < kWriteBufferSize) {
         std::memcpy(m_next, data, size);
         m_next += size;
@@ -110,6 +106,15 @@ void CStdioFile::WriteOverflow(const char* data, size_t size) {
     }
     if (const long error = m_writeBehind->WriteNow(data, size))
         ThrowWriteFailure(error);
+}
+
+size_t CStdioFile::BufferedBytes() const {
+    return static_cast<size_t>(m_next - m_writeBehind->BlockBeingFilled());
+}
+
+void CStdioFile::BufferBlockBeingFilled(size_t kept) {
+    m_next = m_writeBehind->BlockBeingFilled() + kept;
+    m_end = m_writeBehind->BlockBeingFilled() + WriteBehind::kBlockBytes;
 }
 
 void CStdioFile::ThrowWriteFailure(long osError) const {

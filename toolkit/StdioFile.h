@@ -53,6 +53,9 @@ class CStdioFile : public ByteSource, public ByteSink {
 
   private:
     void WriteOverflow(const char* data, size_t size) override;
+    // The sink's buffer is the block that m_writeBehind fills, of which `kept` bytes are taken.
+    void BufferBlockBeingFilled(size_t kept);
+    size_t BufferedBytes() const;
     [[noreturn]] void ThrowWriteFailure(long osError) const;
 
     bool m_isOpen = false;
