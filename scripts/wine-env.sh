@@ -5,8 +5,27 @@ strandel_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEDEBUG=-all
 # No Mono or Gecko prompt; a crashing program ends at once instead of waiting in the debugger.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-# Code page 932 for the programs; install-deps.sh generates the glibc locale.
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# The programs' locale: Japanese, ANSI code page 932, unless STRANDEL_WINE_LOCALE names another
+# UTF-8 locale (en_US.UTF-8 gives 1252, zh_CN.UTF-8 936). Wine passes file names between Linux and
+# Windows through the glibc locale of that name: install-deps.sh generates the Japanese one, and
+# one that the system lacks is made once, privately, under build/locales.
+wine_locale=${STRANDEL_WINE_LOCALE:-ja_JP.UTF-8}
+if [ "$(LC_ALL=$wine_locale locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LOCPATH=$strandel_root/build/locales
+    if [ ! -d "$LOCPATH/$wine_locale" ]; then
+        mkdir -p "$LOCPATH"
+        # Made aside and moved in whole, so that a run beside this one never finds half of it.
+        locale_draft=$(mktemp -d "$LOCPATH/.draft.XXXXXX")
+        localedef -i "${wine_locale%%.*}" -f UTF-8 "$locale_draft/$wine_locale" >/dev/null 2>&1 ||
+            true
+        mv -T "$locale_draft/$wine_locale" "$LOCPATH/$wine_locale" 2>/dev/null || true
+        rm -rf "$locale_draft"
+        [ -d "$LOCPATH/$wine_locale" ] ||
+            echo "no glibc locale $wine_locale: file names beyond ASCII will not pass" >&2
+    fi
+fi
+# The shell running this script takes no locale from LOCPATH and would warn; its children do.
+export LANG=$wine_locale LC_ALL=$wine_locale 2>/dev/null
 if [ "${STRANDEL_WINE_BITS:-64}" = 32 ]; then
     export WINEPREFIX=${STRANDEL_WINEPREFIX:-$strandel_root/build/wineprefix32}
     export WINEARCH=win32

@@ -8,6 +8,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -gt 0 ] && export STRANDEL_WINEPREFIX=$1
+# One prefix serves every locale that its programs run under: it is made under the Japanese one.
+unset STRANDEL_WINE_LOCALE
 source "$top/scripts/wine-env.sh"
 prefix=$WINEPREFIX
 
