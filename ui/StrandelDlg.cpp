@@ -11,6 +11,7 @@
 #include "toolkit/win/FailureReport.h"
 #include "toolkit/win/PaintDC.h"
 #include "toolkit/win/ResourceString.h"
+#include "toolkit/win/WideText.h"
 #include "toolkit/win/WinApp.h"
 #include "ui/AboutDlg.h"
 #include "ui/CentredIconOrigin.h"
@@ -123,11 +124,12 @@ void CStrandelDlg::AppendAboutEntry() {
     const HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE);
     if (systemMenu == nullptr)
         return;
-    const std::string text = LoadResourceString(AfxGetResourceHandle(), IDS_ABOUT_MENU);
+    // The menu takes the string's own UTF-16 text, which no ANSI code page needs to hold.
+    const std::wstring text = LoadResourceStringW(AfxGetResourceHandle(), IDS_ABOUT_MENU);
     if (text.empty())
         return;
-    ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(systemMenu, MF_STRING, ID_SYS_ABOUT, text.c_str());
+    ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(systemMenu, MF_STRING, ID_SYS_ABOUT, text.c_str());
 }
 
 // The limit given to GetWindowText counts the terminating zero too.
@@ -140,11 +142,12 @@ std::string CStrandelDlg::ReadCountText(size_t maxBytes) {
 }
 
 void CStrandelDlg::SetStatusText(const char* text) {
-    m_statusText.SetWindowText(text);
+    m_statusText.SetWindowText(WideFromProgramText(text).c_str());
 }
 
 bool CStrandelDlg::ConfirmOverwrite(const char* question) {
-    return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return AfxMessageBox(WideFromProgramText(question).c_str(), MB_YESNO | MB_ICONQUESTION) ==
+           IDYES;
 }
 
 void CStrandelDlg::ReportCleanupFailure(const CException& error) {

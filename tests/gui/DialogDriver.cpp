@@ -50,16 +50,17 @@ void DropNames(HWND window, const std::vector<std::basic_string<Char>>& paths) {
     ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
 }
 
-std::string BoxText(HWND box) {
-    std::string text;
+// The first static control of the box that is no icon and holds text.
+HWND BoxTextControl(HWND box) {
     for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         char className[16];
         ::GetClassNameA(child, className, sizeof className);
         const LONG style = ::GetWindowLongA(child, GWL_STYLE);
-        if (_stricmp(className, "Static") == 0 && (style & SS_TYPEMASK) != SS_ICON && text.empty())
-            text = WindowText(child);
+        if (_stricmp(className, "Static") == 0 && (style & SS_TYPEMASK) != SS_ICON &&
+            ::GetWindowTextLengthW(child) > 0)
+            return child;
     }
-    return text;
+    return nullptr;
 }
 
 HICON BoxIcon(HWND box) {
@@ -116,14 +117,6 @@ void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
     DropNames(window, paths);
 }
 
-std::wstring WideFromAnsi(const std::string& path) {
-    const int length =
-        ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    std::wstring wide(length, L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], length);
-    return wide;
-}
-
 std::string WindowText(HWND window) {
     std::string text(::GetWindowTextLengthA(window) + 1, '\0');
     text.resize(::GetWindowTextA(window, &text[0], static_cast<int>(text.size())));
@@ -132,6 +125,12 @@ std::string WindowText(HWND window) {
 
 std::string ControlText(HWND dialog, int id) {
     return WindowText(::GetDlgItem(dialog, id));
+}
+
+std::wstring ShownText(HWND window) {
+    std::wstring text(::GetWindowTextLengthW(window) + 1, L'\0');
+    text.resize(::GetWindowTextW(window, &text[0], static_cast<int>(text.size())));
+    return text;
 }
 
 BoxAnswerer::BoxAnswerer() {
@@ -162,8 +161,10 @@ LRESULT CALLBACK BoxAnswerer::s_Hook(int code, WPARAM wParam, LPARAM lParam) {
         ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
                        reinterpret_cast<LPARAM>(::GetDlgItem(window, answer)));
     } else if (code == HCBT_DESTROYWND && s_answerer->m_answered.erase(window) != 0) {
-        s_answerer->seen.push_back({WindowText(window), BoxText(window), BoxIcon(window),
-                                    ::GetWindow(window, GW_OWNER),
+        const HWND text = BoxTextControl(window);
+        s_answerer->seen.push_back({WindowText(window), text ? WindowText(text) : "",
+                                    ShownText(window), text ? ShownText(text) : L"",
+                                    BoxIcon(window), ::GetWindow(window, GW_OWNER),
                                     (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0});
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);

@@ -25,16 +25,18 @@ void TypeText(HWND dialog, const std::string& text);
 // code page) or wide.
 void DropFiles(HWND window, const std::vector<std::string>& paths);
 void DropFiles(HWND window, const std::vector<std::wstring>& paths);
-// `path` (in the ANSI code page) as wide text.
-std::wstring WideFromAnsi(const std::string& path);
-
+// A window's text as a program of the ANSI code page reads it.
 std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int id);
+// A window's text as the system holds it and shows it.
+std::wstring ShownText(HWND window);
 
 // A message box as the user saw it.
 struct SeenBox {
     std::string caption;
     std::string text;
+    std::wstring shownCaption;
+    std::wstring shownText;
     HICON icon;
     HWND owner;
     bool topmost;

@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/win/WideText.h"
 #include "toolkit/win/WinApp.h"
 #include "ui/StrandelDlg.h"
 

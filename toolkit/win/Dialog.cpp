@@ -13,7 +13,9 @@ INT_PTR CDialog::DoModal() {
         return -1;
     // A dialog without a parent of its own belongs to the main window, which it keeps disabled.
     const HWND owner = m_parent != nullptr ? m_parent->m_hWnd : AfxGetMainHwnd();
-    const INT_PTR result = ::DialogBoxParamA(module, MAKEINTRESOURCEA(m_templateId), owner,
+    // Made with the wide call, the dialog and its controls take the template's UTF-16 texts as
+    // they are; the narrow one would pass them through the ANSI code page, which may lack them.
+    const INT_PTR result = ::DialogBoxParamW(module, MAKEINTRESOURCEW(m_templateId), owner,
                                              s_DialogProc, reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;
     CWinApp* app = AfxGetApp();
@@ -28,9 +30,9 @@ void CDialog::EndDialog(int result) {
 
 CDialog* CDialog::FromHandle(HWND window) {
     if (window == nullptr ||
-        ::GetWindowLongPtrA(window, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(s_DialogProc))
+        ::GetWindowLongPtrW(window, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(s_DialogProc))
         return nullptr;
-    return reinterpret_cast<CDialog*>(::GetWindowLongPtrA(window, DWLP_USER));
+    return reinterpret_cast<CDialog*>(::GetWindowLongPtrW(window, DWLP_USER));
 }
 
 BOOL CDialog::OnInitDialog() {
@@ -69,9 +71,9 @@ void CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
 INT_PTR CALLBACK CDialog::s_DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         reinterpret_cast<CDialog*>(lParam)->m_hWnd = window;
-        ::SetWindowLongPtrA(window, DWLP_USER, lParam);
+        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
     }
-    auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(window, DWLP_USER));
+    auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(window, DWLP_USER));
     return dialog != nullptr ? dialog->Dispatch(message, wParam, lParam) : FALSE;
 }
 
@@ -94,7 +96,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     // These two give their result as the procedure's own; the others through DWLP_MSGRESULT.
     if (message == WM_INITDIALOG || message == WM_QUERYDRAGICON)
         return result;
-    ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+    ::SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
     return TRUE;
 }
 
@@ -129,7 +131,7 @@ void CDialog::OnCommand(WPARAM wParam, LPARAM) {
 void CDialog::OnHelpKey() {
     if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)
         return;
-    ::SendMessageA(m_hWnd, WM_COMMAND, ID_HELP, 0);
+    ::SendMessageW(m_hWnd, WM_COMMAND, ID_HELP, 0);
 }
 
 void DDX_Control(CDialog& dialog, int id, CWnd& control) {

@@ -1,13 +1,23 @@
 #include "toolkit/win/FailureReport.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "toolkit/Exceptions.h"
+#include "toolkit/win/WideText.h"
 #include "toolkit/win/WinApp.h"
 
 namespace {
 
 constexpr UINT kOutOfMemoryStyle = MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL;
+
+// Shown where memory has run out, so the text is widened on the stack; it is plain ASCII.
+void ShowOutOfMemory() noexcept {
+    wchar_t text[sizeof kOutOfMemoryMessage];
+    std::copy(std::begin(kOutOfMemoryMessage), std::end(kOutOfMemoryMessage), text);
+    AfxMessageBox(text, kOutOfMemoryStyle);
+}
 
 }  // namespace
 
@@ -31,17 +41,17 @@ FailureReport DescribeCurrentException(bool commandWithoutControl) {
 void ReportEscapedFailure(bool commandWithoutControl) noexcept {
     try {
         const FailureReport report = DescribeCurrentException(commandWithoutControl);
-        AfxMessageBox(report.text.c_str(), report.style);
+        AfxMessageBox(WideFromAnsi(report.text).c_str(), report.style);
     } catch (...) {
-        AfxMessageBox(kOutOfMemoryMessage, kOutOfMemoryStyle);
+        ShowOutOfMemory();
     }
 }
 
 void ReportCleanupFailure(const CException& error) noexcept {
     try {
         const std::string text = "An error occurred during clean-up:\n" + error.GetErrorMessage();
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONSTOP);
+        AfxMessageBox(WideFromAnsi(text).c_str(), MB_OK | MB_ICONSTOP);
     } catch (...) {
-        AfxMessageBox(kOutOfMemoryMessage, kOutOfMemoryStyle);
+        ShowOutOfMemory();
     }
 }

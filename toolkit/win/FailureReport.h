@@ -8,7 +8,7 @@ class CException;
 
 // The message box that reports a failure.
 struct FailureReport {
-    std::string text;
+    std::string text;  // in the ANSI code page, like the paths that it names
     UINT style;
 };
 

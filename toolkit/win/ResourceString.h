@@ -4,6 +4,8 @@
 
 #include <string>
 
-// String `id` of `module`'s string table in the thread's ANSI code page; empty when the string is
+// String `id` of `module`'s string table as it is stored, in UTF-16; empty when the string is
 // missing or empty.
+std::wstring LoadResourceStringW(HINSTANCE module, UINT id);
+// The same in the thread's ANSI code page.
 std::string LoadResourceString(HINSTANCE module, UINT id);

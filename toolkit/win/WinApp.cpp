@@ -4,6 +4,7 @@
 #include "toolkit/win/FailureReport.h"
 #include "toolkit/win/ModulePath.h"
 #include "toolkit/win/ResourceString.h"
+#include "toolkit/win/WideText.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void CWinApp::OnHelp() {
         dialog = CDialog::FromHandle(AfxGetMainHwnd());
     const DWORD context = kHelpContextBase + (dialog ? dialog->m_nIDHelp : 0);
     if (!WinHelp(context))
-        AfxMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(L"Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CWinApp::WinHelp(DWORD context) {
@@ -88,15 +89,20 @@ HWND AfxGetMainHwnd() {
 }
 
 // The box belongs to the window the user is working in: the main window, or the dialog that is
-// open over it.
-int AfxMessageBox(const char* text, UINT style) {
-    // Before the names are derived the system's own caption stands in.
-    const char* caption =
-        s_app != nullptr && !s_app->m_pszAppName.empty() ? s_app->m_pszAppName.c_str() : nullptr;
+// open over it. The application's name came from the executable's path, in the ANSI code page.
+int AfxMessageBox(const wchar_t* text, UINT style) noexcept {
+    // Before the names are derived, or where memory has run out even for the caption, the
+    // system's own caption stands in: the box is still shown.
+    std::wstring caption;
+    try {
+        if (s_app != nullptr)
+            caption = WideFromAnsi(s_app->m_pszAppName);
+    } catch (...) {
+    }
     HWND owner = AfxGetMainHwnd();
     if (owner != nullptr)
         owner = ::GetLastActivePopup(owner);
-    return ::MessageBoxA(owner, text, caption, style);
+    return ::MessageBoxW(owner, text, caption.empty() ? nullptr : caption.c_str(), style);
 }
 
 // A failure that escapes the start-up is reported here, the one place outside the dialog
@@ -113,9 +119,9 @@ int AfxWinMain(HINSTANCE instance) {
             return 1;
         if (app->InitInstance()) {
             MSG message;
-            while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+            while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
                 ::TranslateMessage(&message);
-                ::DispatchMessageA(&message);
+                ::DispatchMessageW(&message);
             }
         }
         return app->ExitInstance();

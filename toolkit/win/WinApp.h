@@ -52,8 +52,8 @@ HINSTANCE AfxGetResourceHandle();
 // The main window, or null while it does not exist.
 HWND AfxGetMainHwnd();
 // A message box owned by the main window (or the dialog open over it), captioned with the
-// application's name.
-int AfxMessageBox(const char* text, UINT style);
+// application's name; `text` is shown as it is.
+int AfxMessageBox(const wchar_t* text, UINT style) noexcept;
 // The start-up of the process: error mode, names, InitInstance; returns the exit status. Reports
 // a failure that escapes it and returns 1.
 int AfxWinMain(HINSTANCE instance);

@@ -15,7 +15,7 @@ class CWnd {
     int GetWindowText(char* buffer, int maxCount) const {
         return ::GetWindowTextA(m_hWnd, buffer, maxCount);
     }
-    void SetWindowText(const char* text) { ::SetWindowTextA(m_hWnd, text); }
+    void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
 
     HWND m_hWnd = nullptr;
 };
