@@ -23,7 +23,10 @@ session_xvfb=
 
 end_wine_session() {
     # Only this session's prefix: the server ends every Wine process that the session started.
-    [ -n "$session" ] && [ -d "$session/prefix" ] && "$WINESERVER" -k 2>/dev/null
+    # A server that has already ended by itself fails to be asked, which must not stop the rest.
+    if [ -n "$session" ] && [ -d "$session/prefix" ]; then
+        "$WINESERVER" -k 2>/dev/null || true
+    fi
     if [ -n "$session_xvfb" ]; then
         kill "$session_xvfb" 2>/dev/null
         wait "$session_xvfb" 2>/dev/null
