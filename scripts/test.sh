@@ -17,8 +17,9 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j"$jobs"
 ctest --preset sanitize -j"$jobs"
 
-# The helper thread that reads ahead and writes behind, under ThreadSanitizer. Without address
-# space randomisation, which leaves its shadow memory no room on some kernels.
+# The tests that start the helper thread, which reads ahead and writes behind, under
+# ThreadSanitizer. Without address space randomisation, which leaves its shadow memory no room on
+# some kernels.
 cmake --preset threads
 cmake --build --preset threads -j"$jobs"
 setarch "$(uname -m)" -R ctest --preset threads -j"$jobs"
