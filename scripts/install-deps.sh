@@ -19,12 +19,36 @@ else
     sudo=
 fi
 
-# Wine passes Japanese file names between Linux and Windows through this glibc locale.
-ensure_japanese_locale() {
-    locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' && return 0
-    grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
-        echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-    $sudo locale-gen >/dev/null
+# The glibc locales that Strandel's runs and tests use, as lines of /etc/locale.gen.
+locales=(
+    'ja_JP.UTF-8 UTF-8'    # Wine passes Japanese file names between Linux and Windows through it
+    'ja_JP.SJIS SHIFT_JIS' # a Japanese user's character type, for the native tests of names
+)
+
+# Makes the missing ones, once for the machine. --keep-existing leaves the locale archive and
+# what it holds in place: without it locale-gen deletes the archive first, and programs started
+# meanwhile find no locale.
+ensure_locales() {
+    local entry complete=true
+    for entry in "${locales[@]}"; do
+        # Listed there, a locale is made again whenever locale-gen runs.
+        grep -qxF "$entry" /etc/locale.gen 2>/dev/null ||
+            echo "$entry" | $sudo tee -a /etc/locale.gen >/dev/null
+        locale_exists "${entry%% *}" || complete=false
+    done
+    $complete && return 0
+    # localedef warns that Shift_JIS is no superset of ASCII: what counts is the locale made.
+    $sudo locale-gen --keep-existing >/dev/null 2>&1 || true
+    for entry in "${locales[@]}"; do
+        locale_exists "${entry%% *}" || { echo "locale-gen did not make ${entry%% *}" >&2; return 1; }
+    done
+}
+
+# `locale -a` lists NAME.CODESET with the code set in lower case and without punctuation.
+locale_exists() {
+    local codeset=${1#*.}
+    codeset=$(printf '%s' "$codeset" | tr -d -c '[:alnum:]' | tr '[:upper:]' '[:lower:]')
+    locale -a 2>/dev/null | grep -qxF "${1%%.*}.$codeset"
 }
 
 # qemu-i386 runs the 32-bit test programs where the machine runs no 32-bit code. Debian 12's
@@ -65,5 +89,5 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -qq
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-ensure_japanese_locale
+ensure_locales
 ensure_qemu

@@ -2,7 +2,6 @@
 
 #include <clocale>
 #include <cstdint>
-#include <cstdlib>
 #include <ostream>
 #include <random>
 #include <string>
@@ -31,31 +30,17 @@ std::string CreatablePath(const std::string& path) {
 // The code page is the system's: the test runs under code page 932 or is skipped.
 class ShiftJisCodePage {
   public:
-    explicit ShiftJisCodePage(const std::string&) {}
+    ShiftJisCodePage() {}
 };
 #else
 // Makes the character type Shift_JIS for the life of the object, as a Japanese user's locale
-// would; where the system has no such locale, one is made in `scratchFolder`.
+// would. scripts/install-deps.sh makes the locale once for the machine.
 class ShiftJisCodePage {
   public:
-    explicit ShiftJisCodePage(const std::string& scratchFolder)
-        : m_previous(std::setlocale(LC_CTYPE, nullptr)) {
-        if (std::setlocale(LC_CTYPE, "ja_JP.SJIS") != nullptr)
-            return;
-        const std::string locales = scratchFolder + "/locales";
-        MakeFolder(locales);
-        // localedef warns that Shift_JIS is no superset of ASCII, and fails only by its result.
-        const std::string make =
-            "localedef -c -f SHIFT_JIS -i ja_JP " + locales + "/ja_JP.SJIS >/dev/null 2>&1";
-        if (std::system(make.c_str()) == -1)
-            return;
-        setenv("LOCPATH", locales.c_str(), 1);
+    ShiftJisCodePage() : m_previous(std::setlocale(LC_CTYPE, nullptr)) {
         std::setlocale(LC_CTYPE, "ja_JP.SJIS");
     }
-    ~ShiftJisCodePage() {
-        std::setlocale(LC_CTYPE, m_previous.c_str());
-        unsetenv("LOCPATH");
-    }
+    ~ShiftJisCodePage() { std::setlocale(LC_CTYPE, m_previous.c_str()); }
 
   private:
     std::string m_previous;
@@ -102,9 +87,10 @@ TEST_F(JoinEdgeFilesTest, BinaryFileJoinsLikeTheReference) {
 // 表 (0x95 0x5C) ends the extension and ソ (0x83 0x5C) starts the folder name: both second
 // bytes look like a backslash but belong to their character.
 TEST_F(JoinEdgeFilesTest, TrailByte5CInRealNamesIsNoSeparator) {
-    const ShiftJisCodePage codePage(folder.Path());
+    const ShiftJisCodePage codePage;
     if (!SystemLeadBytes().IsLead('\x95'))
-        GTEST_SKIP() << "no Shift_JIS code page here (on Linux, localedef could not make one)";
+        GTEST_SKIP() << "no Shift_JIS code page here (on Linux: no ja_JP.SJIS locale; "
+                        "scripts/install-deps.sh makes it)";
     const char separator = (folder / "").back();
     const std::string software = folder / "\x83\x5C\x83\x74\x83\x67";
     MakeFolder(software);
@@ -121,9 +107,9 @@ TEST_F(JoinEdgeFilesTest, TrailByte5CInRealNamesIsNoSeparator) {
 // A UTF-8 folder name whose last byte is a Shift_JIS lead byte (め ends in 0x81): the "/" after
 // it still separates, so the output lies beside the input and not in a folder of another name.
 TEST_F(JoinEdgeFilesTest, SlashAfterALeadByteStillSeparates) {
-    const ShiftJisCodePage codePage(folder.Path());
+    const ShiftJisCodePage codePage;
     if (!SystemLeadBytes().IsLead('\x81'))
-        GTEST_SKIP() << "no Shift_JIS code page here (localedef could not make one)";
+        GTEST_SKIP() << "no ja_JP.SJIS locale here (scripts/install-deps.sh makes it)";
     const std::string matome = "\xE3\x81\xBE\xE3\x81\xA8\xE3\x82\x81";
     MakeFolder(folder / ("2024." + matome));
     MakeFolder(folder / ("2024J." + matome));
