@@ -14,6 +14,7 @@ fi
 
 bin=$(pwd)/build/win32/bin
 source scripts/wine-session.sh
+trap end_wine_session EXIT
 
 # Starts the program in the session and takes the picture of its main window into FILE.
 picture_main_window() {
@@ -48,6 +49,7 @@ close_main_window
 (
     export STRANDEL_WINE_LOCALE=en_US.UTF-8
     source scripts/wine-session.sh
+    trap end_wine_session EXIT
     start_wine_session
     picture_main_window docs/main-window-en.png
     close_main_window

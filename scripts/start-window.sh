@@ -8,6 +8,7 @@ exe=$(realpath "$1")
 watch=$(realpath "$2")
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/wine-session.sh"
+trap end_wine_session EXIT
 
 sample=$root/build/sample
 mkdir -p "$sample"

@@ -1,9 +1,11 @@
 # Sourced by everything that runs Strandel's windows under Wine (the run command, the screenshots,
 # the window tests, the end-to-end tests): one Wine session of the script's own. It works on a
 # copy of the prepared prefix (scripts/wine-setup.sh, made first when missing), on an Xvfb display
-# of its own, and ends exactly what it started when the script exits.
+# of its own, and end_wine_session ends exactly what it started. The caller runs that clean-up,
+# or traps it, beside its own: the session sets no trap.
 #
 #   source scripts/wine-session.sh
+#   trap end_wine_session EXIT           before the start, so that a failed start is cleaned too
 #   start_wine_session [--use-display]   --use-display: the user's display when there is one
 #   start_watched_window DIR PROGRAM WATCH_EXE   starts PROGRAM from the folder DIR, as Explorer
 #                                         does, beside the window watcher, whose lines go to
@@ -13,8 +15,10 @@
 #   window_rect LINE_PREFIX               "LEFT TOP RIGHT BOTTOM" of the watcher's last such line
 #   wait_until_screen_still               until nothing is being drawn; 1 after 30 s
 #   take_screenshot FILE [LEFT TOP RIGHT BOTTOM]   once the screen has stopped changing
+#   end_wine_session                      ends the session's programs and display, removes
+#                                         $session; does nothing where no session was started
 #
-# Sets $session (a scratch folder, removed at the end), $WINE and the Wine environment.
+# Sets $session (a scratch folder), $WINE and the Wine environment.
 
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-env.sh"
 
@@ -22,23 +26,24 @@ session=
 session_xvfb=
 
 end_wine_session() {
-    # Only this session's prefix: the server ends every Wine process that the session started.
+    # Only this session's prefix: its server ends every Wine process that the session started.
     # A server that has already ended by itself fails to be asked, which must not stop the rest.
     if [ -n "$session" ] && [ -d "$session/prefix" ]; then
-        "$WINESERVER" -k 2>/dev/null || true
+        WINEPREFIX=$session/prefix "$WINESERVER" -k 2>/dev/null || true
     fi
     if [ -n "$session_xvfb" ]; then
         kill "$session_xvfb" 2>/dev/null
         wait "$session_xvfb" 2>/dev/null
     fi
     [ -n "$session" ] && rm -rf "$session"
+    session=
+    session_xvfb=
     return 0
 }
 
 start_wine_session() {
     [ -f "$WINEPREFIX/.strandel-ready" ] || bash "$strandel_root/scripts/wine-setup.sh"
     session=$(mktemp -d /tmp/strandel-session.XXXXXX)
-    trap end_wine_session EXIT
     cp -a "$WINEPREFIX" "$session/prefix"
     export WINEPREFIX=$session/prefix
     export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"

@@ -10,6 +10,7 @@ drop=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../scripts/wine-session.sh"
+trap end_wine_session EXIT
 start_wine_session
 work=$session
 source "$here/window-driver.sh"

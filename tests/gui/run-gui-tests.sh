@@ -9,8 +9,8 @@ shift
 here=$(dirname "$0")
 source "$here/../../scripts/wine-session.sh"
 source "$here/../support/small-disk.sh"
-start_wine_session
 trap 'unmount_small_disks; end_wine_session' EXIT
+start_wine_session
 
 if mount_small_disk "$session/disk" 1m; then
     printf 'line %d\n' $(seq 1 20000) >"$session/disk/full.txt"
