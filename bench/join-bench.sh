@@ -51,10 +51,13 @@ fi
 data="$repo/bench/data"
 mkdir -p "$data"
 scratch="$(mktemp -d)"
-wine_server=
+wine_prefix=
 clean_up() {
     [ -n "${BENCH_KEEP:-}" ] && cp -r "$scratch/." "$BENCH_KEEP/"
-    [ -n "$wine_server" ] && "$wine_server" -k 2>/dev/null
+    if [ -n "$wine_prefix" ]; then
+        WINEPREFIX=$wine_prefix "$WINESERVER" -k 2>/dev/null
+        rm -rf "$wine_prefix"
+    fi
     rm -rf "$scratch"
 }
 trap clean_up EXIT
@@ -62,10 +65,13 @@ trap clean_up EXIT
 if [ -n "$wine_exe" ]; then
     source "$repo/scripts/wine-env.sh"
     [ -f "$WINEPREFIX/.strandel-ready" ] || bash "$repo/scripts/wine-setup.sh" >/dev/null
-    # A wineserver kept running for the whole benchmark, as on a desktop where Wine is already
-    # up: otherwise each run would pay for starting it and the prefix's services.
-    "$WINESERVER" -p 2>/dev/null || true  # one may be running already
-    wine_server=$WINESERVER
+    # A copy of the prepared prefix with a wineserver of its own, kept running for the whole
+    # benchmark as on a desktop where Wine is already up (otherwise each run would pay for
+    # starting it and the prefix's services), and ended with it: no one else's.
+    wine_prefix=$(mktemp -d)
+    cp -a "$WINEPREFIX/." "$wine_prefix"
+    export STRANDEL_WINEPREFIX=$wine_prefix WINEPREFIX=$wine_prefix
+    "$WINESERVER" -p
     "$repo/scripts/wine-run.sh" "$wine_exe" --version >/dev/null
 fi
 
