@@ -3,12 +3,15 @@
     check-package.py ZIP VERSION STRANDEL_EXE JOIN_EXE SOURCE_FOLDER BUILD_FOLDER...
 the .sha256 line beside it, the names and their UTF-8 flag, the programs (those given, with no
 link time and neither folder in them), and the two texts: code page 932 or ASCII, CR LF; the
-readme explains every text of the window that the sources hold."""
+readme explains every text of the window that the sources hold. With SOURCE_DATE_EPOCH set, every
+entry carries that time."""
 
 import hashlib
+import os
 import re
 import struct
 import sys
+import time
 import zipfile
 from pathlib import Path
 
@@ -68,7 +71,13 @@ def main():
                f"entries {[e.filename for e in entries]}")
         for entry in entries:
             expect(entry.flag_bits & UTF8_NAME_FLAG, f"{entry.filename}: the UTF-8 name flag")
-        expect(len({e.date_time for e in entries}) == 1, "one time for every entry")
+        times = {e.date_time for e in entries}
+        expect(len(times) == 1, "one time for every entry")
+        if "SOURCE_DATE_EPOCH" in os.environ:
+            # Zip times are UTC here, in steps of two seconds.
+            t = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))
+            expected = (t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec // 2 * 2)
+            expect(times == {expected}, f"the time of SOURCE_DATE_EPOCH, {expected}: {times}")
         contents = {e.filename[len(folder):]: archive.read(e) for e in entries[1:]}
 
     for name, built in (("Strandel.exe", strandel_exe), ("strandel-join.exe", join_exe)):
