@@ -36,7 +36,7 @@ ctest --preset win64
 
 # The 32-bit product and its tests under 32-bit Wine. Where the machine runs no 32-bit x86 code,
 # qemu-i386 runs it, registered for these steps only; the check first proves that this works
-# from a brand-new machine's state, whatever the state of this one.
+# from a brand-new machine's state, whatever the state of this one, which it leaves untouched.
 bash tests/i386-emulation-check.sh
 cmake --preset win32
 cmake --build --preset win32 -j"$jobs"
