@@ -40,7 +40,10 @@ ensure_locales() {
     # localedef warns that Shift_JIS is no superset of ASCII: what counts is the locale made.
     $sudo locale-gen --keep-existing >/dev/null 2>&1 || true
     for entry in "${locales[@]}"; do
-        locale_exists "${entry%% *}" || { echo "locale-gen did not make ${entry%% *}" >&2; return 1; }
+        locale_exists "${entry%% *}" || {
+            echo "locale-gen did not make ${entry%% *}" >&2
+            return 1
+        }
     done
 }
 

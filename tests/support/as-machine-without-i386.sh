@@ -16,11 +16,13 @@ cannot() {
     exit 1
 }
 
-[ $# -gt 0 ] || { echo "usage: as-machine-without-i386.sh COMMAND [ARGUMENTS] | --possible" >&2; exit 2; }
+if [ $# -eq 0 ]; then
+    echo "usage: as-machine-without-i386.sh COMMAND [ARGUMENTS] | --possible" >&2
+    exit 2
+fi
 if [ -z "${STRANDEL_IN_PRIVATE_NAMESPACE:-}" ]; then
-    # The machine's binfmt_misc stays mounted in the /proc left behind, out of reach: the root of
-    # these namespaces would be allowed to change the machine's handlers there.
-    # unshare says why where it cannot make them.
+    # A /proc of its own: the machine's shows the machine's binfmt_misc, whose handlers the root
+    # of these namespaces would be allowed to change. Where unshare cannot make them, it says why.
     STRANDEL_IN_PRIVATE_NAMESPACE=1 exec unshare --user --map-root-user --mount --pid --fork \
         --kill-child --mount-proc bash "${BASH_SOURCE[0]}" "$@"
 fi
