@@ -23,8 +23,16 @@ fi
 if [ -z "${STRANDEL_IN_PRIVATE_NAMESPACE:-}" ]; then
     # A /proc of its own: the machine's shows the machine's binfmt_misc, whose handlers the root
     # of these namespaces would be allowed to change. Where unshare cannot make them, it says why.
-    STRANDEL_IN_PRIVATE_NAMESPACE=1 exec unshare --user --map-root-user --mount --pid --fork \
-        --kill-child --mount-proc bash "${BASH_SOURCE[0]}" "$@"
+    STRANDEL_IN_PRIVATE_NAMESPACE=1 unshare --user --map-root-user --mount --pid --fork \
+        --kill-child --mount-proc bash "${BASH_SOURCE[0]}" "$@" <&0 &
+    namespaces=$!
+    # unshare ignores SIGINT and SIGTERM while it waits; killed, it takes everything in the
+    # namespaces with it (--kill-child).
+    trap 'kill -KILL "$namespaces" 2>/dev/null; exit 130' INT
+    trap 'kill -KILL "$namespaces" 2>/dev/null; exit 143' TERM
+    status=0
+    wait "$namespaces" || status=$?
+    exit "$status"
 fi
 unset STRANDEL_IN_PRIVATE_NAMESPACE
 
