@@ -25,20 +25,22 @@ source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-env.sh"
 session=
 session_xvfb=
 
+# Each step may find nothing left to end (a server that has ended by itself fails to be asked):
+# a caller with `set -e`, in whose trap this runs, must not stop in the middle.
 end_wine_session() {
     # Only this session's prefix: its server ends every Wine process that the session started.
-    # A server that has already ended by itself fails to be asked, which must not stop the rest.
     if [ -n "$session" ] && [ -d "$session/prefix" ]; then
         WINEPREFIX=$session/prefix "$WINESERVER" -k 2>/dev/null || true
     fi
     if [ -n "$session_xvfb" ]; then
-        kill "$session_xvfb" 2>/dev/null
-        wait "$session_xvfb" 2>/dev/null
+        kill "$session_xvfb" 2>/dev/null || true
+        wait "$session_xvfb" 2>/dev/null || true
     fi
-    [ -n "$session" ] && rm -rf "$session"
+    if [ -n "$session" ]; then
+        rm -rf "$session"
+    fi
     session=
     session_xvfb=
-    return 0
 }
 
 start_wine_session() {

@@ -2,7 +2,7 @@
 # The Wine scripts leave alone what is not theirs:
 # - a Wine session (scripts/wine-session.sh) takes no trap of its caller's: the caller's own
 #   clean-up runs beside end_wine_session, which ends the session's display and removes its
-#   folder;
+#   folder, and fails no caller that stops at the first failure, whatever is left to end;
 # - scripts/wine-setup.sh replaces a prefix in use, while a program that runs from the old one
 #   goes on and ends as it would have.
 #   wine-scripts-test.sh
@@ -18,11 +18,12 @@ fail() {
 }
 
 bash -c '
+    set -euo pipefail
     source "$1/scripts/wine-session.sh"
     trap "touch \"$2/caller-cleaned-up\"; end_wine_session" EXIT
     start_wine_session
     echo "$session $session_xvfb" >"$2/session"
-' - "$top" "$work" || fail "the session did not start"
+' - "$top" "$work" || fail "a caller of the session failed"
 [ -e "$work/caller-cleaned-up" ] || fail "the session took over its caller's trap"
 read -r folder xvfb <"$work/session"
 [ ! -e "$folder" ] || fail "the session's folder is left: $folder"
