@@ -55,7 +55,7 @@ wine_prefix=
 clean_up() {
     [ -n "${BENCH_KEEP:-}" ] && cp -r "$scratch/." "$BENCH_KEEP/"
     if [ -n "$wine_prefix" ]; then
-        WINEPREFIX=$wine_prefix "$WINESERVER" -k 2>/dev/null
+        WINEPREFIX=$wine_prefix "$WINESERVER" -k 2>/dev/null || true
         rm -rf "$wine_prefix"
     fi
     rm -rf "$scratch"
