@@ -54,8 +54,8 @@ signals=$2
 binfmt=/proc/sys/fs/binfmt_misc
 emulation=$here/../scripts/with-i386-emulation.sh
 
-# Where binfmt_misc is mounted it shows its register file. (mountpoint(1) goes by the list of
-# mounts, which still holds the machine's, under the /proc that the stand-in left behind.)
+# Where binfmt_misc is mounted it shows its register file. (mountpoint(1) would take the
+# stand-in's cover over the machine's mount for binfmt_misc.)
 mounted() {
     [ -e "$binfmt/register" ]
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command as on a brand-new machine that runs no 32-bit x86 code, whatever the state of
-# the machine at hand, and changes nothing outside it. The command runs in a user, mount and
-# process namespace of its own, under a /proc of its own where binfmt_misc is not mounted, with
-# a binfmt_misc instance of its own that holds none of the machine's handlers (Linux 6.7 and
-# later give one to every user namespace that mounts binfmt_misc). Where the machine runs 32-bit
-# code itself, a handler in that instance refuses it. What the command starts ends with it.
+# the machine at hand, and changes nothing outside it. The command runs in a user and mount
+# namespace of its own, where binfmt_misc is not mounted (an empty folder covers the machine's
+# mount) and where a binfmt_misc instance of its own, holding none of the machine's handlers,
+# decides which programs start (Linux 6.7 and later give one to every user namespace that mounts
+# binfmt_misc). Where the machine runs 32-bit code itself, a handler in that instance refuses it.
 #   as-machine-without-i386.sh COMMAND [ARGUMENTS]
 #   as-machine-without-i386.sh --possible   exit status 0 where such a machine can be stood in
 #                                           for here; otherwise 1, and the reason
@@ -20,27 +20,28 @@ if [ $# -eq 0 ]; then
     echo "usage: as-machine-without-i386.sh COMMAND [ARGUMENTS] | --possible" >&2
     exit 2
 fi
-if [ -z "${STRANDEL_IN_PRIVATE_NAMESPACE:-}" ]; then
-    # A /proc of its own: the machine's shows the machine's binfmt_misc, whose handlers the root
-    # of these namespaces would be allowed to change. Where unshare cannot make them, it says why.
-    STRANDEL_IN_PRIVATE_NAMESPACE=1 unshare --user --map-root-user --mount --pid --fork \
-        --kill-child --mount-proc bash "${BASH_SOURCE[0]}" "$@" <&0 &
-    namespaces=$!
-    # unshare ignores SIGINT and SIGTERM while it waits; killed, it takes everything in the
-    # namespaces with it (--kill-child).
-    trap 'kill -KILL "$namespaces" 2>/dev/null; exit 130' INT
-    trap 'kill -KILL "$namespaces" 2>/dev/null; exit 143' TERM
-    status=0
-    wait "$namespaces" || status=$?
-    exit "$status"
-fi
-unset STRANDEL_IN_PRIVATE_NAMESPACE
-
 binfmt=/proc/sys/fs/binfmt_misc
+# Two namespaces deep, so that the command cannot take the cover away: a mount made in one user
+# namespace cannot be unmounted from a namespace below it. Under the cover the machine's
+# binfmt_misc shows the machine's handlers, which the root of these namespaces could change.
+# Where unshare cannot make the namespaces, it says why.
+case ${STRANDEL_STAND_IN_STEP:-} in
+    '')
+        STRANDEL_STAND_IN_STEP=cover exec unshare --user --map-root-user --mount \
+            bash "${BASH_SOURCE[0]}" "$@"
+        ;;
+    cover)
+        mount -t tmpfs -o size=4k,mode=755 cover "$binfmt" ||
+            cannot "nothing can be mounted over $binfmt"
+        STRANDEL_STAND_IN_STEP=inside exec unshare --user --map-root-user --mount \
+            bash "${BASH_SOURCE[0]}" "$@"
+        ;;
+esac
+unset STRANDEL_STAND_IN_STEP
+
 probe=/usr/lib/wine/wine
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/i386-handler.sh"
 
-[ ! -e "$binfmt/register" ] || cannot "binfmt_misc is mounted in a /proc of its own"
 # Until this user namespace mounts binfmt_misc, its programs start through the machine's
 # handlers; its first mount makes the instance of its own.
 control=$(mktemp -d)
