@@ -28,8 +28,10 @@ enum class Answer { ask, yes, no };
 void ReportRunFailure(Console& console, const CException& error) {
     if (const auto* file = dynamic_cast<const CFileException*>(&error))
         console.Complain(terminal::PathText(file->m_fileName), console.CauseText(file->m_osError));
-    else
+    else if (dynamic_cast<const CMemoryException*>(&error) != nullptr)
         console.Complain(terminal::Text(console.Texts().outOfMemory));
+    else
+        console.Complain(terminal::PathText(error.GetErrorMessage()));
 }
 
 // The join command's window, on a terminal. The outcome that the command returns is told in the

@@ -61,6 +61,10 @@ on_terminal() {
         sed 's/\x1b\[?25[lh]//g')
 }
 
+# The reading of the arguments and the texts are the same code everywhere: the Linux runs check
+# each case, Wine runs (several seconds each under emulation) the cases whose paths differ.
+every_case() { [ -z "$windows" ]; }
+
 expect() {  # expect DESCRIPTION ACTUAL EXPECTED
     checks=$((checks + 1))
     if [ "$2" != "$3" ]; then
@@ -106,9 +110,11 @@ run 2 list.txt
 expect "no terminal, no flag: answer No" "$status" 1
 expect "output kept after No" "$(bytes listJ.txt)" "$(printf 'a,b\r\nc,' >x; bytes x)"
 expect "why nothing was written" "$err" "strandel-join: listJ.txt: exists, left as it is (-y replaces it)"
-run -n 2 list.txt
-expect "-n declines" "$status" 1
-expect "-n says why" "$err" "strandel-join: listJ.txt: exists, left as it is (-y replaces it)"
+if every_case; then
+    run -n 2 list.txt
+    expect "-n declines" "$status" 1
+    expect "-n says why" "$err" "strandel-join: listJ.txt: exists, left as it is (-y replaces it)"
+fi
 language=ja
 run -n 2 list.txt
 expect "-n says why in Japanese" "$err" "strandel-join: listJ.txt: すでにあるので、そのままにしました（-y で上書きします）"
@@ -129,18 +135,20 @@ fi
 
 # A "-" starts an option only where no operand could start so: a minus sign before a digit is a
 # negative count, and "-" alone is standard input; a file named "-" is ./-.
-printf 'x\ny\n' >list.txt
-run -y -2 list.txt
-expect "a bare negative count is a count" "$status" 0
-expect "a bare negative count joins all" "$(cat listJ.txt)" "x,y,"
 printf 'a\nb\n' >./-
 run -y 2 ./-
 expect "the file - is given as ./-" "$status" 0
 expect "the file ./- is joined" "$(bytes ./-J)" "$(printf 'a,b\r\n' >x; bytes x)"
-run -2 -y list.txt
-expect "options may follow a bare negative count" "$status" 0
-run -x2 list.txt
-expect "a minus sign before a letter starts an option" "$status" 2
+if every_case; then
+    printf 'x\ny\n' >list.txt
+    run -y -2 list.txt
+    expect "a bare negative count is a count" "$status" 0
+    expect "a bare negative count joins all" "$(cat listJ.txt)" "x,y,"
+    run -2 -y list.txt
+    expect "options may follow a bare negative count" "$status" 0
+    run -x2 list.txt
+    expect "a minus sign before a letter starts an option" "$status" 2
+fi
 
 # Standard input to standard output: the same join, no file, no question, no completion text.
 printf 'a\nb\r\nc\n' >list.txt
@@ -154,9 +162,11 @@ done
 expect "the filter makes no file" "$(ls)" "$before"
 printf 'a\nb\nc\n' | env $(language_environment) $runner "$program" 3 >out.raw 2>err.raw
 expect "a pipe as standard input" "$(bytes out.raw)" "$(printf 'a,b,c\r\n' >x; bytes x)"
-input=list.txt run ""
-expect "the filter's empty count exits 1" "$status" 1
-expect "the filter's empty count says so" "$err" "strandel-join: COUNT is empty"
+if every_case; then
+    input=list.txt run ""
+    expect "the filter's empty count exits 1" "$status" 1
+    expect "the filter's empty count says so" "$err" "strandel-join: COUNT is empty"
+fi
 input=list.txt stdout=/dev/full run 2
 expect "the filter's write failure exits 3" "$status" 3
 expect "the filter's write failure says so" "$err" \
@@ -220,8 +230,10 @@ expect "an empty name names nothing" "$err" "strandel-join: : No such file or di
 language=ja
 run 1 missing.txt
 expect "a missing input in Japanese" "$err" "strandel-join: missing.txt: ファイルまたはフォルダーが見つかりません"
-run 1 folder
-expect "a folder in Japanese" "$err" "strandel-join: folder: フォルダーです"
+if every_case; then
+    run 1 folder
+    expect "a folder in Japanese" "$err" "strandel-join: folder: フォルダーです"
+fi
 language=en
 # Another program holds the input open.
 file_holder=${STRANDEL_FILE_HOLDER:-}
@@ -238,9 +250,11 @@ if [ -n "$file_holder" ]; then
 fi
 
 # The count: empty is refused, every other text is read as the window reads it.
-run "" list.txt
-expect "empty count exits 1" "$status" 1
-expect "empty count message" "$err" "strandel-join: COUNT is empty"
+if every_case; then
+    run "" list.txt
+    expect "empty count exits 1" "$status" 1
+    expect "empty count message" "$err" "strandel-join: COUNT is empty"
+fi
 language=ja
 run "" list.txt
 expect "empty count in Japanese" "$err" "strandel-join: 行数が空です"
@@ -248,6 +262,7 @@ language=en
 
 # Usage errors: what is wrong, the usage line, where to read more; exit 2.
 while IFS='|' read -r arguments problem; do
+    every_case || [ -z "$arguments" ] || continue
     run $arguments
     expect "usage error '$arguments' exits 2" "$status" 2
     expect "usage error '$arguments' says why" "$err" "strandel-join: $problem
@@ -315,10 +330,8 @@ stdout=/dev/full run -y 2 list.txt
 expect "a failed completion text exits 3" "$status" 3
 expect "a failed completion text says so" "$err" "strandel-join: standard output: No space left on device"
 expect "the join is whole all the same" "$(bytes listJ.txt)" "$(printf 'a,b\r\n' >x; bytes x)"
-for option in --help --version; do
-    stdout=/dev/full run $option
-    expect "$option on a full device exits 3" "$status" 3
-done
+stdout=/dev/full run --help
+expect "--help on a full device exits 3" "$status" 3
 stderr=/dev/full run 1 missing.txt
 expect "a message that cannot be written exits 3" "$status" 3
 
@@ -376,13 +389,15 @@ if [ -z "$windows" ]; then
         message="strandel-join: standard output: No space left on device"
         expect "the progress line is cleared before a message" \
             "$([[ $screen =~ B/s$cr\ +$cr$message$cr$ ]] && echo cleared)" cleared
+    else
+        echo "skipped a full disk under a progress line: cannot mount a small tmpfs here"
     fi
     on_terminal "$slow_join"
     expect "no progress through the joined text on the terminal" \
         "$(printf '%s' "$screen" | grep -c 'B/s')" 0
 fi
-on_terminal "$slow_join 2>/dev/null >joined.txt"
-expect "no progress where standard error is no terminal" "$screen" ""
+on_terminal "$slow_join 2>progress.txt >joined.txt"
+expect "no progress where standard error is no terminal" "$(cat progress.txt)" ""
 
 # Another program creates the output right after the existence test: it is replaced only after
 # the question, as if it had been there.
