@@ -22,8 +22,8 @@ std::string ByteCount(double bytes) {
     return text;
 }
 
-}  // namespace
-
+// The progress line's text, such as "37%  380.2 MiB / 1.0 GiB  312.5 MiB/s"; without the
+// percentage and the total when the size of the input is not known (0).
 std::string ProgressText(uint64_t bytesRead, uint64_t totalBytes, double seconds) {
     std::string text;
     if (totalBytes != 0) {
@@ -38,6 +38,8 @@ std::string ProgressText(uint64_t bytesRead, uint64_t totalBytes, double seconds
         text += "  " + ByteCount(static_cast<double>(bytesRead) / seconds) + "/s";
     return text;
 }
+
+}  // namespace
 
 Console::Console(Language language) : m_language(language), m_texts(MessagesIn(language)) {}
 

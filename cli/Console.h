@@ -62,7 +62,3 @@ class Console {
     // Columns the progress line takes on the terminal now; 0 when none is shown.
     size_t m_progressWidth = 0;
 };
-
-// The progress line's text, such as "37%  380.2 MiB / 1.00 GiB  312.5 MiB/s"; without the
-// percentage and the total when `totalBytes` is 0.
-std::string ProgressText(uint64_t bytesRead, uint64_t totalBytes, double seconds);
