@@ -4,54 +4,112 @@
 
 #include <shellapi.h>
 
-#include <cstdio>
-
 #include "toolkit/AnsiText.h"
 
 namespace terminal {
 
 namespace {
 
-// Program text is in the ANSI code page; a console may use another one.
-std::string ToConsoleCodePage(const std::string& text) {
-    const UINT console = GetConsoleOutputCP();
-    if (text.empty() || console == 0 || console == GetACP())
-        return text;
-    const int wideLength = MultiByteToWideChar(CP_ACP, 0, text.data(), text.size(), nullptr, 0);
-    std::wstring wide(wideLength, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), text.size(), &wide[0], wideLength);
-    const int length =
-        WideCharToMultiByte(console, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    std::string converted(length, '\0');
-    WideCharToMultiByte(console, 0, wide.data(), wideLength, &converted[0], length, nullptr,
-                        nullptr);
-    return converted;
+std::wstring Wide(const std::string& text, UINT codePage) {
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(length, L'\0');
+    if (length > 0)
+        MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
+    return wide;
 }
 
-void Write(FILE* stream, const std::string& text) {
-    const std::string converted = ToConsoleCodePage(text);
-    std::fwrite(converted.data(), 1, converted.size(), stream);
-    std::fflush(stream);
+// A character that the code page lacks becomes its default character, not a near one: a
+// message must not name another file (tét.txt as tet.txt).
+std::string Narrow(const std::wstring& wide, UINT codePage) {
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(length, '\0');
+    if (length > 0)
+        WideCharToMultiByte(codePage, flags, wide.data(), size, &text[0], length, nullptr, nullptr);
+    return text;
+}
+
+HANDLE HandleOf(Stream stream) {
+    return GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != FALSE;
+}
+
+long WriteAll(HANDLE handle, const char* data, size_t size) {
+    while (size > 0) {
+        const DWORD request = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(handle, data, request, &written, nullptr))
+            return static_cast<long>(GetLastError());
+        if (written == 0)
+            return ERROR_DISK_FULL;
+        data += written;
+        size -= written;
+    }
+    return 0;
 }
 
 }  // namespace
 
-void WriteOut(const std::string& text) {
-    Write(stdout, text);
+// A console takes the text as Unicode, so it reads right in any console code page. Elsewhere
+// the bytes are in the console's code page, or in the ANSI code page without a console.
+long Write(Stream stream, const std::string& text) {
+    std::wstring wide;
+    for (const wchar_t c : Wide(text, CP_UTF8)) {
+        if (c == L'\n')
+            wide += L'\r';
+        wide += c;
+    }
+    const HANDLE handle = HandleOf(stream);
+    if (!IsConsole(handle)) {
+        const UINT console = GetConsoleOutputCP();
+        const std::string bytes = Narrow(wide, console != 0 ? console : CP_ACP);
+        return WriteAll(handle, bytes.data(), bytes.size());
+    }
+    const wchar_t* next = wide.data();
+    DWORD left = static_cast<DWORD>(wide.size());
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, next, left, &written, nullptr))
+            return static_cast<long>(GetLastError());
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
+        next += written;
+        left -= written;
+    }
+    return 0;
 }
 
-void WriteError(const std::string& text) {
-    Write(stderr, text);
+bool IsTerminal(Stream stream) {
+    return IsConsole(HandleOf(stream));
 }
 
 // _isatty also holds for the NUL device, so ask whether input is a console.
 bool InputIsInteractive() {
-    DWORD mode = 0;
-    return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+    return IsConsole(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 // The run-time library's multibyte code page already is the ANSI code page.
 void UseEnvironmentLocale() {}
+
+Language MessageLanguage() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::japanese
+                                                                      : Language::english;
+}
+
+std::string Text(const char* programText) {
+    return programText;
+}
+
+std::string PathText(const std::string& path) {
+    return Narrow(Wide(path, CP_ACP), CP_UTF8);
+}
 
 // Taken from the wide command line: the run-time library's narrow arguments have near characters
 // in place of those that the ANSI code page lacks (tét.txt becomes tet.txt), and so would name
@@ -59,16 +117,52 @@ void UseEnvironmentLocale() {}
 std::vector<Argument> ProgramArguments(int, char**) {
     std::vector<Argument> arguments;
     int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr)
         return arguments;
     for (int i = 1; i < count; ++i) {
         Argument argument;
         argument.held = AnsiFromWide(wide[i], argument.text);
+        argument.shown = Narrow(wide[i], CP_UTF8);
         arguments.push_back(std::move(argument));
     }
-    ::LocalFree(wide);
+    LocalFree(wide);
     return arguments;
+}
+
+// A pipe whose writer has gone ends the input like the end of a file.
+long ReadInput(char* buffer, size_t capacity, size_t& bytesRead) {
+    DWORD n = 0;
+    const DWORD request = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
+    bytesRead = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, request, &n, nullptr)) {
+        const DWORD error = GetLastError();
+        return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0
+                                                                       : static_cast<long>(error);
+    }
+    bytesRead = n;
+    return 0;
+}
+
+long WriteOutput(const char* data, size_t size) {
+    return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), data, size);
+}
+
+uint64_t InputBytesLeft() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    LARGE_INTEGER size;
+    LARGE_INTEGER position;
+    const LARGE_INTEGER none = {};
+    if (GetFileType(input) != FILE_TYPE_DISK || !GetFileSizeEx(input, &size) ||
+        !SetFilePointerEx(input, none, &position, FILE_CURRENT) ||
+        position.QuadPart > size.QuadPart)
+        return 0;
+    return static_cast<uint64_t>(size.QuadPart - position.QuadPart);
+}
+
+// Writes to a handle reach the system at once; closing it reports nothing more.
+long CloseOutput() {
+    return 0;
 }
 
 }  // namespace terminal

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/DroppedFile.h"
+#include "command/ReadProgress.h"
 #include "command/StatusTexts.h"
 #include "core/GroupSize.h"
 #include "core/LineJoiner.h"
@@ -33,7 +34,7 @@ class RunFile : public CStdioFile {
 
 }  // namespace
 
-JoinOutcome RunJoinCommand(JoinView& view) {
+JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure) {
     const std::string countText = view.ReadCountText(kMaxCountTextBytes);
     if (countText.empty()) {
         view.SetStatusText(kStatusCountMissing);
@@ -45,7 +46,7 @@ JoinOutcome RunJoinCommand(JoinView& view) {
     // Released in reverse order: the finder, then the output, then the input.
     RunFile input(view);
     RunFile output(view);
-    if (!input.Open(g_droppedPath.c_str(), CStdioFile::modeRead)) {
+    if (!input.Open(g_droppedPath.c_str(), CStdioFile::modeRead, openFailure)) {
         view.SetStatusText(kStatusInputNotOpened);
         return JoinOutcome::inputNotOpened;
     }
@@ -58,7 +59,7 @@ JoinOutcome RunJoinCommand(JoinView& view) {
         if (exists && !view.ConfirmOverwrite(kOverwriteQuestion))
             return JoinOutcome::overwriteDeclined;
         const unsigned create = exists ? CStdioFile::modeCreate : CStdioFile::modeCreateNew;
-        if (output.Open(outputPath.c_str(), create | CStdioFile::modeWrite))
+        if (output.Open(outputPath.c_str(), create | CStdioFile::modeWrite, openFailure))
             break;
         if (exists || !finder.FindFile(outputPath.c_str())) {
             view.SetStatusText(kStatusOutputNotOpened);
@@ -66,7 +67,8 @@ JoinOutcome RunJoinCommand(JoinView& view) {
         }
         exists = true;
     }
-    JoinLines(input, output, groupSize);
+    ReadProgress reported(input, input.SizeAtOpen(), view);
+    JoinLines(reported, output, groupSize);
     input.Close();
     output.Close();
     view.SetStatusText(kStatusJoined);

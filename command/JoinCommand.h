@@ -2,12 +2,15 @@
 
 #include "command/JoinView.h"
 
+class CFileException;
+
 enum class JoinOutcome { countMissing, inputNotOpened, overwriteDeclined, outputNotOpened, joined };
 
 // The longest count text that is read; the rest of a longer one is ignored.
 constexpr size_t kMaxCountTextBytes = 9998;
 
 // Joins the dropped file into its output as the count field says, and tells the view the
-// outcome. File and memory failures during the join are thrown to the caller, with both files
-// closed by then.
-JoinOutcome RunJoinCommand(JoinView& view);
+// outcome. When a file cannot be opened, `openFailure`, when given, says which and why (see
+// CStdioFile::Open). File and memory failures during the join are thrown to the caller, with
+// both files closed by then.
+JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure = nullptr);

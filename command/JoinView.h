@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CException;
@@ -17,6 +18,9 @@ class JoinView {
     // Shows at once a failure that arose while a file was closed on the way out of a run that
     // was already failing; the run's own failure is reported afterwards by its caller.
     virtual void ReportCleanupFailure(const CException& error) = 0;
+    // How far the join has read its input, once per block: `bytesRead` of `totalBytes`, which is
+    // 0 when the size is not known. The window shows no progress.
+    virtual void ShowProgress(uint64_t /*bytesRead*/, uint64_t /*totalBytes*/) {}
 
   protected:
     ~JoinView() = default;

@@ -26,6 +26,12 @@ if [ "$(LC_ALL=$wine_locale locale charmap 2>/dev/null)" != UTF-8 ]; then
 fi
 # The shell running this script takes no locale from LOCPATH and would warn; its children do.
 export LANG=$wine_locale LC_ALL=$wine_locale 2>/dev/null
+# STRANDEL_WINE_MESSAGES=LOCALE: the programs' messages in another language, with the same code
+# page. Wine takes the user's interface language from LC_MESSAGES and the code page from LC_CTYPE.
+if [ -n "${STRANDEL_WINE_MESSAGES:-}" ]; then
+    unset LC_ALL
+    export LC_MESSAGES=$STRANDEL_WINE_MESSAGES
+fi
 if [ "${STRANDEL_WINE_BITS:-64}" = 32 ]; then
     export WINEPREFIX=${STRANDEL_WINEPREFIX:-$strandel_root/build/wineprefix32}
     export WINEARCH=win32

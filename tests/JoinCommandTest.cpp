@@ -5,6 +5,7 @@
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
 #include "command/StatusTexts.h"
+#include "core/LineJoiner.h"
 #include "tests/support/FakeView.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/StdioFile.h"
@@ -115,6 +116,24 @@ TEST_F(JoinCommandTest, OutputThatCannotBeOpenedIsReportedAndLeftAlone) {
     EXPECT_EQ(view.questions.size(), 2u);
     EXPECT_EQ(view.statusTexts, std::vector<std::string>(2, kStatusOutputNotOpened));
     EXPECT_EQ(ReadFileBytes(folder / "bJ.txt"), "keep");
+}
+
+// From nothing to all of it, along the way too, against the size of the input.
+TEST_F(JoinCommandTest, TellsTheViewHowMuchOfTheInputHasBeenRead) {
+    std::string input;
+    while (input.size() < 3 * kJoinBlockSize)
+        input += "a line of the input\n";
+    DropFile("list.txt", input);
+    ASSERT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+    ASSERT_GE(view.progress.size(), 4u);
+    EXPECT_EQ(view.progress.front().first, 0u);
+    EXPECT_EQ(view.progress.back().first, input.size());
+    for (size_t i = 0; i < view.progress.size(); ++i) {
+        EXPECT_EQ(view.progress[i].second, input.size());
+        if (i > 0) {
+            EXPECT_GE(view.progress[i].first, view.progress[i - 1].first);
+        }
+    }
 }
 
 TEST_F(JoinCommandTest, LeavesNoFileOpenAfterAnyRun) {

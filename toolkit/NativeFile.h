@@ -38,9 +38,18 @@ enum class Access {
     createOrTruncate,
 };
 
-// Opens without sharing. Returns false with nothing open when the file cannot be opened;
-// otherwise `size` is the file's size at the open.
-bool Open(const std::string& path, Access access, Handle& handle, uint64_t& size);
+// Where an open is refused by a rule of this toolkit rather than by the system, one of these
+// refusal numbers stands in for the system's error number, which is never negative.
+constexpr long kErrorEmptyPath = -1;
+// 260 bytes or more, in the form given or in full form.
+constexpr long kErrorPathTooLong = -2;
+constexpr long kErrorIsFolder = -3;
+// A device, a pipe, or any other entry that is neither a file nor a folder.
+constexpr long kErrorNotRegularFile = -4;
+
+// Opens without sharing. Returns 0, with `size` the file's size at the open; otherwise the
+// operating system's error number or a refusal number, with nothing open.
+long Open(const std::string& path, Access access, Handle& handle, uint64_t& size);
 
 // Each returns 0 on success and the operating system's error number otherwise.
 long Read(Handle handle, char* buffer, size_t capacity, size_t& bytesRead);

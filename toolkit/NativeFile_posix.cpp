@@ -50,27 +50,37 @@ bool FullPath(const std::string& path, std::string& fullPath) {
 
 // Pipes and devices are opened without waiting for their other end and then refused: a pipe
 // would block, and a device such as /dev/zero would never end.
-bool Open(const std::string& path, Access access, Handle& handle, uint64_t& size) {
+long Open(const std::string& path, Access access, Handle& handle, uint64_t& size) {
     const bool forWriting = access != Access::read;
     if (ModeForbids(path, forWriting ? 0222 : 0444))
-        return false;
+        return EACCES;
     const int fd = forWriting ? OpenForWriting(path, access)
                               : open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A pipe without a reader, or a device without its driver, refuses a non-blocking open.
     if (fd < 0)
-        return false;
+        return errno == ENXIO ? kErrorNotRegularFile : errno;
     struct stat status;
+    long refusal = 0;
+    if (fstat(fd, &status) != 0)
+        refusal = errno;
+    else if (S_ISDIR(status.st_mode))
+        refusal = kErrorIsFolder;
+    else if (!S_ISREG(status.st_mode))
+        refusal = kErrorNotRegularFile;
     // No sharing: another holder of the lock makes the open fail, as a held file does on Windows.
-    const bool usable =
-        fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        refusal = errno;
     // Emptied only once it is ours, so a refused open leaves an existing file as it was. An empty
     // file is left alone: truncating makes ext4 write the whole output out again at close.
-    if (!usable || (forWriting && status.st_size != 0 && ftruncate(fd, 0) != 0)) {
+    else if (forWriting && status.st_size != 0 && ftruncate(fd, 0) != 0)
+        refusal = errno;
+    if (refusal != 0) {
         close(fd);
-        return false;
+        return refusal;
     }
     handle = fd;
     size = forWriting ? 0 : static_cast<uint64_t>(status.st_size);
-    return true;
+    return 0;
 }
 
 long Read(Handle handle, char* buffer, size_t capacity, size_t& bytesRead) {

@@ -40,30 +40,38 @@ bool FullPath(const std::string& path, std::string& fullPath) {
     return true;
 }
 
-bool Open(const std::string& path, Access access, Handle& handle, uint64_t& size) {
+long Open(const std::string& path, Access access, Handle& handle, uint64_t& size) {
     const bool forWriting = access != Access::read;
     // Windows refuses to replace a read-only file even for an administrator; asked first, so
     // that Wine run as root refuses it too.
     const DWORD attributes = GetFileAttributesA(path.c_str());
+    const bool isFolder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (forWriting && attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return false;
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0 && !isFolder)
+        return ERROR_ACCESS_DENIED;
     // Share mode 0: no other program can open the file while it is ours, nor can we while it
     // is theirs.
     const HANDLE file =
         forWriting ? OpenForWriting(path, access)
                    : CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // The system calls a folder's refusal a denied access; the user is told what stands there.
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+        return isFolder ? kErrorIsFolder : static_cast<long>(GetLastError());
     LARGE_INTEGER fileSize;
-    if (!IsDiskFile(file) || !GetFileSizeEx(file, &fileSize)) {
+    long refusal = 0;
+    if (!IsDiskFile(file))
+        refusal = isFolder ? kErrorIsFolder : kErrorNotRegularFile;
+    else if (!GetFileSizeEx(file, &fileSize))
+        refusal = static_cast<long>(GetLastError());
+    if (refusal != 0) {
         CloseHandle(file);
-        return false;
+        return refusal;
     }
     handle = file;
     size = static_cast<uint64_t>(fileSize.QuadPart);
-    return true;
+    return 0;
 }
 
 long Read(Handle handle, char* buffer, size_t capacity, size_t& bytesRead) {

@@ -13,18 +13,29 @@ CStdioFile::~CStdioFile() {
     }
 }
 
-bool CStdioFile::Open(const char* path, unsigned flags) {
+// As the system's file classes do, a refusal fills `error`, when given, with the error number
+// and the path as given; its cause says nothing more.
+bool CStdioFile::Open(const char* path, unsigned flags, CFileException* error) {
     Close();
+    const long refusal = OpenFile(path, flags);
+    if (refusal != 0 && error != nullptr)
+        *error = CFileException(CFileException::genericException, refusal, path ? path : "");
+    return refusal == 0;
+}
+
+long CStdioFile::OpenFile(const char* path, unsigned flags) {
+    if (path == nullptr || *path == '\0')
+        return native_file::kErrorEmptyPath;
     const bool forWriting = (flags & modeWrite) != 0;
     std::string fullPath;
     if (!native_file::PathFits(path) || !native_file::FullPath(path, fullPath) ||
         fullPath.size() > native_file::kMaxPathBytes)
-        return false;
+        return native_file::kErrorPathTooLong;
     const auto access = !forWriting                    ? native_file::Access::read
                         : (flags & modeCreateNew) != 0 ? native_file::Access::createNew
                                                        : native_file::Access::createOrTruncate;
-    if (!native_file::Open(path, access, m_handle, m_sizeAtOpen))
-        return false;
+    if (const long refusal = native_file::Open(path, access, m_handle, m_sizeAtOpen))
+        return refusal;
     try {
         if (forWriting)
             m_writeBehind.reset(new WriteBehind(m_handle));
@@ -40,7 +51,7 @@ bool CStdioFile::Open(const char* path, unsigned flags) {
     m_access = access;
     if (forWriting)
         BufferBlockBeingFilled(0);
-    return true;
+    return 0;
 }
 
 size_t CStdioFile::Read(char* buffer, size_t capacity) {

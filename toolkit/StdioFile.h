@@ -9,6 +9,8 @@
 #include "toolkit/ReadAhead.h"
 #include "toolkit/WriteBehind.h"
 
+class CFileException;
+
 // A file opened for reading or for writing, without sharing. Reading hands out raw blocks, read
 // ahead; writing is buffered and written behind, and what is still buffered reaches the file at
 // the latest when it closes. Failures of either are raised on the caller's thread.
@@ -31,8 +33,9 @@ class CStdioFile : public ByteSource, public ByteSink {
     // Flags 0 open an existing file for reading; modeCreate | modeWrite create or empty one for
     // writing, and modeCreateNew | modeWrite create one only when nothing stands under the path.
     // Only regular files are opened. Paths of 260 bytes or more, in given or in full form, are
-    // refused.
-    bool Open(const char* path, unsigned flags);
+    // refused. A refusal fills `error`, when given, with the reason: the operating system's error
+    // number or a refusal number of native_file, and `path`.
+    bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
 
     // Throw CFileException (genericException) with the file's full path when reading fails.
     size_t Read(char* buffer, size_t capacity) override;
@@ -45,6 +48,8 @@ class CStdioFile : public ByteSource, public ByteSink {
     void Close();
 
     bool IsOpen() const { return m_isOpen; }
+    // The size of a file opened for reading, as it was at the open.
+    uint64_t SizeAtOpen() const { return m_sizeAtOpen; }
     const std::string& GetFilePath() const { return m_fullPath; }
 
     // Writes of this size or more go to the file at once, after what is buffered.
@@ -52,6 +57,8 @@ class CStdioFile : public ByteSource, public ByteSink {
     static constexpr size_t kPageBytes = 4096;
 
   private:
+    // Returns 0 once the file is open, otherwise the reason of the refusal.
+    long OpenFile(const char* path, unsigned flags);
     void WriteOverflow(const char* data, size_t size) override;
     // The sink's buffer is the block that m_writeBehind fills, of which `kept` bytes are taken.
     void BufferBlockBeingFilled(size_t kept);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/JoinView.h"
@@ -16,6 +18,7 @@ class FakeView : public JoinView {
     std::vector<std::string> statusTexts;
     std::vector<std::string> questions;
     std::vector<std::string> cleanupReports;
+    std::vector<std::pair<uint64_t, uint64_t>> progress;  // bytes read, of how many
     size_t countReadLimit = 0;
 
     std::string ReadCountText(size_t maxBytes) override {
@@ -33,5 +36,8 @@ class FakeView : public JoinView {
     }
     void ReportCleanupFailure(const CException& error) override {
         cleanupReports.push_back(error.GetErrorMessage());
+    }
+    void ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
+        progress.emplace_back(bytesRead, totalBytes);
     }
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "command/JoinView.h"
+#include "core/ByteStreams.h"
+
+// Passes a source's blocks on unchanged and tells the view how much has been read, from the
+// start of the join on.
+class ReadProgress : public ByteSource {
+  public:
+    ReadProgress(ByteSource& source, uint64_t totalBytes, JoinView& view)
+        : m_source(source), m_totalBytes(totalBytes), m_view(view) {
+        m_view.ShowProgress(0, m_totalBytes);
+    }
+
+    size_t Read(char* buffer, size_t capacity) override {
+        return Counted(m_source.Read(buffer, capacity));
+    }
+    size_t ReadInPlace(char* buffer, size_t capacity, const char*& data) override {
+        return Counted(m_source.ReadInPlace(buffer, capacity, data));
+    }
+
+  private:
+    size_t Counted(size_t size) {
+        m_bytesRead += size;
+        m_view.ShowProgress(m_bytesRead, m_totalBytes);
+        return size;
+    }
+
+    ByteSource& m_source;
+    const uint64_t m_totalBytes;
+    JoinView& m_view;
+    uint64_t m_bytesRead = 0;
+};
