@@ -7,15 +7,18 @@
 # the bytes must.
 #
 # usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short,long,single]
-#                            [--join PATH] [--wine EXE]
+#                            [--join PATH] [--against PATH] [--wine EXE]
 #   --size   size of each input file in MiB (default 1024); smaller sizes make a quick run
 #   --runs   timed runs of each command per file (default 5)
 #   --files  which inputs to use: short (~30-byte lines), long (~2 KiB lines), single (one line)
 #   --join   the native strandel-join (default build/native/bin/strandel-join)
+#   --against
+#            also time this other native strandel-join (another build, e.g. of main), run for
+#            run with the join, and print its median and the ratio join/against
 #   --pin-references CPU
 #            run cat, dd and paste on this processor only. On a virtual machine one processor
 #            can be far slower than the other for a program of one thread (here the disk's
-#            interrupts all land on processor 1); the join, which uses two threads, stays free
+#            interrupts all land on processor 1); the join, which uses three threads, stays free
 #   --wine   also time this Windows strandel-join.exe under scripts/wine-run.sh against the
 #            native join measured the same way: both overwrite the output of the run before
 #            instead of making a fresh file, which costs more than a fresh file does
@@ -29,6 +32,7 @@ size=1024
 runs=5
 files=short,long,single
 join="$repo/build/native/bin/strandel-join"
+against=
 wine_exe=
 pin_reference=()
 while [ $# -gt 0 ]; do
@@ -37,6 +41,7 @@ while [ $# -gt 0 ]; do
         --runs) runs="$2"; shift 2 ;;
         --files) files="$2"; shift 2 ;;
         --join) join="$2"; shift 2 ;;
+        --against) against="$2"; shift 2 ;;
         --wine) wine_exe="$2"; shift 2 ;;
         --pin-references) pin_reference=(taskset -c "$2"); shift 2 ;;
         -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
@@ -113,6 +118,7 @@ ratio() {
 
 printf '%-7s %6s %7s %7s %7s %7s %8s %7s %10s %10s %8s' file MiB join cat dd paste join/cat \
     join/dd join/paste cpu:j/cat join-peak
+[ -n "$against" ] && printf ' %8s %13s' against join/against
 [ -n "$wine_exe" ] && printf ' %9s %8s %10s' native-ow wine wine/native
 printf '\n'
 
@@ -129,7 +135,7 @@ for kind in "${kinds[@]}"; do
     # Warm the page cache with the input.
     cat "$input" >/dev/null
 
-    rm -f "$scratch"/join* "$scratch"/cat* "$scratch"/dd* "$scratch"/paste* "$scratch"/native-ow* "$scratch"/wine*
+    rm -f "$scratch"/join* "$scratch"/against* "$scratch"/cat* "$scratch"/dd* "$scratch"/paste* "$scratch"/native-ow* "$scratch"/wine*
     peak=0
     for ((run = 0; run < runs; run++)); do
         # Every fresh run starts with no output of an earlier run in the page cache, so that
@@ -139,6 +145,11 @@ for kind in "${kinds[@]}"; do
         time_runs_of join "$join" -y 3 "$input"
         rss=$(cat "$scratch/rss")
         [ "$rss" -gt "$peak" ] && peak=$rss
+
+        if [ -n "$against" ]; then
+            rm -f "$joined" "$copied"
+            time_runs_of against "$against" -y 3 "$input"
+        fi
 
         rm -f "$joined" "$copied"
         time_runs_of cat "${pin_reference[@]}" sh -c 'cat "$1" >"$2"' sh "$input" "$copied"
@@ -168,6 +179,10 @@ for kind in "${kinds[@]}"; do
         "$cat_s" "$dd_s" "$paste_s" "$(ratio "$join_s" "$cat_s")" "$(ratio "$join_s" "$dd_s")" \
         "$(ratio "$join_s" "$paste_s")" "$cpu_ratio" \
         "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+    if [ -n "$against" ]; then
+        against_s=$(median <"$scratch/against")
+        printf ' %8s %13s' "$against_s" "$(ratio "$join_s" "$against_s")"
+    fi
     if [ -n "$wine_exe" ]; then
         native_ow_s=$(median <"$scratch/native-ow")
         wine_s=$(median <"$scratch/wine")

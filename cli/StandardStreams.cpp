@@ -1,12 +1,16 @@
 #include "cli/StandardStreams.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "cli/Terminal.h"
 
-size_t StandardInput::Read(char* buffer, size_t capacity) {
+StandardInput::StandardInput() : m_buffer(new char[kBufferBytes]) {}
+
+size_t StandardInput::ReadInPlace(size_t capacity, const char*& data) {
     size_t bytesRead = 0;
-    if (const long error = terminal::ReadInput(buffer, capacity, bytesRead))
+    data = m_buffer.get();
+    if (const long error =
+            terminal::ReadInput(m_buffer.get(), std::min(capacity, kBufferBytes), bytesRead))
         throw StreamFailure{StreamFailure::input, error};
     return bytesRead;
 }
@@ -19,20 +23,6 @@ StandardOutput::StandardOutput() : m_buffer(new char[kBufferBytes]) {
 void StandardOutput::Flush() {
     const size_t buffered = static_cast<size_t>(m_next - m_buffer.get());
     m_next = m_buffer.get();
-    WriteThrough(m_buffer.get(), buffered);
-}
-
-void StandardOutput::WriteOverflow(const char* data, size_t size) {
-    Flush();
-    if (size < kBufferBytes) {
-        std::memcpy(m_next, data, size);
-        m_next += size;
-        return;
-    }
-    WriteThrough(data, size);
-}
-
-void StandardOutput::WriteThrough(const char* data, size_t size) {
-    if (const long error = terminal::WriteOutput(data, size))
+    if (const long error = terminal::WriteOutput(m_buffer.get(), buffered))
         throw StreamFailure{StreamFailure::output, error};
 }

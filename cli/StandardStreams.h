@@ -11,10 +11,16 @@ struct StreamFailure {
     long osError;
 };
 
-// Standard input as the join's source. Throws StreamFailure when reading fails.
+// Standard input as the join's source, read a buffer at a time. Throws StreamFailure when
+// reading fails.
 class StandardInput : public ByteSource {
   public:
-    size_t Read(char* buffer, size_t capacity) override;
+    StandardInput();
+    size_t ReadInPlace(size_t capacity, const char*& data) override;
+
+  private:
+    static constexpr size_t kBufferBytes = 256 * 1024;
+    std::unique_ptr<char[]> m_buffer;
 };
 
 // Standard output as the join's sink, written a buffer at a time. Throws StreamFailure when
@@ -24,11 +30,9 @@ class StandardOutput : public ByteSink {
     StandardOutput();
     // Writes what is still buffered.
     void Flush();
+    void MakeRoom() override { Flush(); }
 
   private:
-    void WriteOverflow(const char* data, size_t size) override;
-    void WriteThrough(const char* data, size_t size);
-
     static constexpr size_t kBufferBytes = 256 * 1024;
     std::unique_ptr<char[]> m_buffer;
 };

@@ -43,7 +43,7 @@ JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure) {
     const int32_t groupSize = GroupSizeFromCountText(countText.c_str());
     const std::string outputPath = MakeOutputPath(g_droppedPath, SystemLeadBytes());
 
-    // Released in reverse order: the finder, then the output, then the input.
+    // Released in reverse order: the output, then the input.
     RunFile input(view);
     RunFile output(view);
     if (!input.Open(g_droppedPath.c_str(), CStdioFile::modeRead, openFailure)) {

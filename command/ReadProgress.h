@@ -15,11 +15,8 @@ class ReadProgress : public ByteSource {
         m_view.ShowProgress(0, m_totalBytes);
     }
 
-    size_t Read(char* buffer, size_t capacity) override {
-        return Counted(m_source.Read(buffer, capacity));
-    }
-    size_t ReadInPlace(char* buffer, size_t capacity, const char*& data) override {
-        return Counted(m_source.ReadInPlace(buffer, capacity, data));
+    size_t ReadInPlace(size_t capacity, const char*& data) override {
+        return Counted(m_source.ReadInPlace(capacity, data));
     }
 
   private:

@@ -91,11 +91,10 @@ void JoinLines(ByteSource& input,
                int32_t groupSize,
                size_t blockSize,
                const SpanJoinVariant& variant) {
-    std::unique_ptr<char[]> block(new char[blockSize]);
     LineJoiner joiner(output, groupSize, variant);
     for (;;) {
         const char* data = nullptr;
-        const size_t size = input.ReadInPlace(block.get(), blockSize, data);
+        const size_t size = input.ReadInPlace(blockSize, data);
         if (size == 0 || !joiner.Feed(data, size))
             break;
     }

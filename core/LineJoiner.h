@@ -43,8 +43,8 @@ class LineJoiner {
 
 constexpr size_t kJoinBlockSize = 256 * 1024;
 
-// Joins every `groupSize` lines of `input` into one line of `output`, reading blocks of
-// `blockSize` bytes.
+// Joins every `groupSize` lines of `input` into one line of `output`, taking at most
+// `blockSize` bytes of the input at a time.
 void JoinLines(ByteSource& input,
                ByteSink& output,
                int32_t groupSize,

@@ -8,8 +8,11 @@
 
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
+#include "core/LineJoiner.h"
 #include "tests/support/FailedJoin.h"
 #include "tests/support/FakeView.h"
+#include "tests/support/MemoryStreams.h"
+#include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/StdioFile.h"
 
@@ -43,10 +46,10 @@ class ChangedOutputTest : public ::testing::TestWithParam<OutputChange> {};
 TEST_P(ChangedOutputTest, FailsTheCloseWithTheOutputPath) {
     TempFolder folder;
     const std::string path = folder / "out.txt";
-    CStdioFile output;
+    // One block: once the next one is asked for, the block before it is in the file.
+    CStdioFile output(4096, 1);
     ASSERT_TRUE(output.Open(path.c_str(), CStdioFile::modeCreate | CStdioFile::modeWrite));
-    // More than the buffer holds, so that part of it is in the file before the change.
-    const std::string block(CStdioFile::kWriteBufferSize + 100, 'x');
+    const std::string block(4096 + 100, 'x');
     output.Write(block.data(), block.size());
     GetParam().change(path, folder.Path());
     output.Write("tail", 4);
@@ -68,29 +71,73 @@ INSTANTIATE_TEST_SUITE_P(ByAnotherProgram,
                          ::testing::ValuesIn(kOutputChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An input may grow while it is read, but not shrink below what it held at the open or below
-// what was read from it.
-TEST(ChangedInputTest, ACutInputFailsTheCloseWithTheInputPath) {
+// A read that meets the end of the input before the size it had at the open means that another
+// program cut it meanwhile, if only for a moment, as an editor does that empties a file and
+// writes it anew: what was read is no longer the file that was dropped. Reported once, with the
+// input's path.
+TEST(ChangedInputTest, AReadThatEndsEarlyFailsWithTheInputPath) {
     TempFolder folder;
     const std::string path = folder / "in.txt";
-    const std::string expected = "An unknown error occurred while accessing " + path + ".";
-    char block[600];
-    for (const off_t cutTo : {off_t{100}, off_t{900}}) {
-        WriteFileBytes(path, std::string(1000, 'a'));
+    const std::string content = "0123456789\n0123456789\n";
+    for (const size_t blocksRead : {0, 2}) {
+        for (const bool writtenBack : {false, true}) {
+            WriteFileBytes(path, content);
+            // One block of 3 bytes: nothing is read before it is asked for.
+            CStdioFile input(3, 1);
+            ASSERT_TRUE(input.Open(path.c_str(), CStdioFile::modeRead));
+            MemorySink joined;
+            const auto failure = FileFailureOf([&] {
+                const char* data = nullptr;
+                for (size_t i = 0; i < blocksRead; ++i)
+                    ASSERT_EQ(input.ReadInPlace(3, data), 3u);
+                ASSERT_EQ(truncate(path.c_str(), 0), 0);
+                JoinLines(input, joined, 1);
+                if (writtenBack)
+                    WriteFileBytes(path, content);
+                input.Close();
+            });
+            ASSERT_TRUE(failure) << "a cut after " << blocksRead << " blocks went unnoticed"
+                                 << (writtenBack ? ", the input written back" : "");
+            EXPECT_EQ(failure->m_cause, CFileException::genericException);
+            EXPECT_EQ(failure->GetErrorMessage(),
+                      "An unknown error occurred while accessing " + path + ".");
+            EXPECT_NO_THROW(input.Close());
+        }
+    }
+}
+
+// Nothing is lost when the input grows while it is read, nor when it is removed or cut once the
+// join has taken all it needs: the join is that of the file that was dropped.
+TEST(ChangedInputTest, ChangesThatLoseNothingPass) {
+    const struct {
+        const char* name;
+        std::string content;
+        void (*beforeJoin)(const std::string& path);
+        void (*afterJoin)(const std::string& path);
+        std::string joined;
+    } cases[] = {
+        {"Grown", "a\nb\n", [](const std::string& path) { WriteFileBytes(path, "a\nb\nc\n"); },
+         [](const std::string&) {}, "a\r\nb\r\nc\r\n"},
+        {"RemovedWhenRead", "a\nb\n", [](const std::string&) {},
+         [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, "a\r\nb\r\n"},
+        {"CutAfterTheEndOfText", "a\n\x1a tail\n", [](const std::string&) {},
+         [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 0), 0); }, "a\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = folder / "in.txt";
+        WriteFileBytes(path, c.content);
         CStdioFile input;
         ASSERT_TRUE(input.Open(path.c_str(), CStdioFile::modeRead));
-        ASSERT_EQ(input.Read(block, sizeof block), sizeof block);
-        ASSERT_EQ(truncate(path.c_str(), cutTo), 0);
-        const auto failure = FileFailureOf([&] { input.Close(); });
-        ASSERT_TRUE(failure) << "a cut to " << cutTo << " bytes went unnoticed";
-        EXPECT_EQ(failure->m_cause, CFileException::genericException);
-        EXPECT_EQ(failure->GetErrorMessage(), expected);
+        c.beforeJoin(path);
+        MemorySink joined;
+        EXPECT_NO_THROW({
+            JoinLines(input, joined, 1);
+            c.afterJoin(path);
+            input.Close();
+        }) << c.name;
+        EXPECT_EQ(joined.Bytes(), c.joined) << c.name;
     }
-    CStdioFile grown;
-    ASSERT_TRUE(grown.Open(path.c_str(), CStdioFile::modeRead));
-    ASSERT_EQ(grown.Read(block, sizeof block), sizeof block);
-    WriteFileBytes(path, std::string(2000, 'b'));
-    EXPECT_NO_THROW(grown.Close());
 }
 
 // While the question is shown the input is open but not yet read; a join of what is left after
@@ -115,6 +162,7 @@ TEST(ChangedInputTest, AnInputCutDuringTheQuestionFailsTheJoin) {
     EXPECT_EQ(failure->GetErrorMessage(),
               "An unknown error occurred while accessing " + g_droppedPath + ".");
     EXPECT_TRUE(view.statusTexts.empty());
+    EXPECT_TRUE(view.cleanupReports.empty());
     EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
 }
 

@@ -169,6 +169,19 @@ TEST_F(JoinCommandTest, DropKeepsTheFirstPathAndConfirms) {
     EXPECT_EQ(view.statusTexts, std::vector<std::string>(2, kStatusFileDropped));
 }
 
+// The path ends at its first zero byte, as the system reads it: what follows must not shape the
+// output's name, which here would be the input's own.
+TEST_F(JoinCommandTest, ADroppedPathEndsAtItsFirstZeroByte) {
+    DropFile("list.txt", "a\nb\n");
+    FakeDrop drop;
+    drop.path = g_droppedPath + std::string("\0.bak", 5);
+    TakeDroppedFile(drop, view);
+    EXPECT_EQ(g_droppedPath, folder / "list.txt");
+    view.answers = {true};
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+    EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "a,b\r\n");
+}
+
 // A name that the code page cannot hold would name another file; the older drop is not joined
 // in its place either.
 TEST_F(JoinCommandTest, ADropWhoseNameTheCodePageCannotHoldLeavesNoInput) {

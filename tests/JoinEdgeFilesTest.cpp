@@ -13,7 +13,6 @@
 #include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/SystemCodePage.h"
-#include "toolkit/TransferThread.h"
 
 namespace {
 
@@ -56,8 +55,8 @@ class JoinEdgeFilesTest : public ::testing::Test {
 };
 
 // Every byte value before the end-of-text byte, and random bytes, pass the file layer unchanged,
-// with no text-mode translation on the way in or out: over many blocks read ahead and written
-// behind, and with every transfer made by the joining thread itself.
+// with no text-mode translation on the way in or out, over many blocks read ahead and written
+// behind.
 TEST_F(JoinEdgeFilesTest, BinaryFileJoinsLikeTheReference) {
     std::string content;
     std::mt19937 random(7);
@@ -71,17 +70,13 @@ TEST_F(JoinEdgeFilesTest, BinaryFileJoinsLikeTheReference) {
     WriteFileBytes(folder / "data.bin", content);
     g_droppedPath = folder / "data.bin";
 
-    for (const bool helper : {true, false}) {
-        TransferThread::Instance().AllowHelper(helper);
-        for (const int32_t groupSize : {1, 3, 0}) {
-            view.countText = std::to_string(groupSize);
-            view.answers = {true};
-            ASSERT_EQ(RunJoinCommand(view), JoinOutcome::joined);
-            EXPECT_EQ(ReadFileBytes(folder / "dataJ.bin"), ReferenceJoin(content, groupSize))
-                << "group size " << groupSize << (helper ? "" : ", on one thread");
-        }
+    for (const int32_t groupSize : {1, 3, 0}) {
+        view.countText = std::to_string(groupSize);
+        view.answers = {true};
+        ASSERT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+        EXPECT_EQ(ReadFileBytes(folder / "dataJ.bin"), ReferenceJoin(content, groupSize))
+            << "group size " << groupSize;
     }
-    TransferThread::Instance().AllowHelper(true);
 }
 
 // 表 (0x95 0x5C) ends the extension and ソ (0x83 0x5C) starts the folder name: both second

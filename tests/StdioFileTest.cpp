@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <thread>
 
+#include "core/LineJoiner.h"
+#include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FileFind.h"
@@ -10,6 +14,32 @@
 namespace {
 
 constexpr unsigned kCreateForWriting = CStdioFile::modeCreate | CStdioFile::modeWrite;
+
+// Everything the file hands out, up to its end.
+std::string ReadToEnd(CStdioFile& file) {
+    std::string bytes;
+    const char* data = nullptr;
+    while (const size_t size = file.ReadInPlace(SIZE_MAX, data))
+        bytes.append(data, size);
+    return bytes;
+}
+
+// Joins the file at `inputPath` into the one at `outputPath` as the join command does, both
+// files moving blocks of `blockBytes`, `blockCount` of them each way.
+void JoinFile(const std::string& inputPath,
+              const std::string& outputPath,
+              int32_t groupSize,
+              size_t blockBytes = CStdioFile::kBlockBytes,
+              size_t blockCount = CStdioFile::kBlockCount,
+              size_t takeBytes = kJoinBlockSize) {
+    CStdioFile input(blockBytes, blockCount);
+    CStdioFile output(blockBytes, blockCount);
+    ASSERT_TRUE(input.Open(inputPath.c_str(), CStdioFile::modeRead));
+    ASSERT_TRUE(output.Open(outputPath.c_str(), kCreateForWriting));
+    JoinLines(input, output, groupSize, takeBytes);
+    input.Close();
+    output.Close();
+}
 
 TEST(StdioFileTest, InputOpenRefusesWhatCannotBeRead) {
     TempFolder folder;
@@ -21,10 +51,9 @@ TEST(StdioFileTest, InputOpenRefusesWhatCannotBeRead) {
     EXPECT_FALSE(file.Open((folder / "sub").c_str(), CStdioFile::modeRead));
     EXPECT_FALSE(file.IsOpen());
     ASSERT_TRUE(file.Open((folder / "in.txt").c_str(), CStdioFile::modeRead));
-    char block[16];
-    EXPECT_EQ(file.Read(block, sizeof block), 3u);
-    EXPECT_EQ(std::string(block, 3), "abc");
-    EXPECT_EQ(file.Read(block, sizeof block), 0u);
+    EXPECT_EQ(ReadToEnd(file), "abc");
+    const char* data = nullptr;
+    EXPECT_EQ(file.ReadInPlace(16, data), 0u) << "the end comes again";
 }
 
 TEST(StdioFileTest, PathsOf260BytesOrMoreAreRefused) {
@@ -51,7 +80,7 @@ TEST(StdioFileTest, OutputOpenEmptiesAnExistingFileAndCloseWritesTheBuffer) {
     file.Close();
     EXPECT_EQ(ReadFileBytes(path), "");
     ASSERT_TRUE(file.Open(path.c_str(), kCreateForWriting));
-    const std::string big(CStdioFile::kWriteBufferSize + 17, 'x');
+    const std::string big(CStdioFile::kBlockBytes * CStdioFile::kBlockCount + 17, 'x');
     file.Write("head", 4);
     file.Write(big.data(), big.size());
     file.Put('!');
@@ -89,6 +118,58 @@ TEST(StdioFileTest, OutputOpenRefusesFolderAndReadOnlyFile) {
         file.Open((folder / "no-such-folder" + (folder / "x").substr(folder.Path().size())).c_str(),
                   kCreateForWriting));
     EXPECT_EQ(ReadFileBytes(folder / "ro.txt"), "keep");
+}
+
+// Blocks of 1 to 3 bytes, 1 to 3 of them each way, put every turn of reading ahead and writing
+// behind under test: the reader waiting for a free block or waited for, the writer with every
+// block full, a line end or a CR LF across blocks, and a join that takes less than a block at a
+// time. An input that stops at its end-of-text byte is read only that far, and that is no cut.
+TEST(StdioFileTest, JoinsThroughTinyBlocksLikeTheReference) {
+    TempFolder folder;
+    const std::string inputs[] = {
+        "ab\r\ncd\n\ne\rf\r\n\x95\x5C,g\r",
+        "a\nb\x1a"
+        "c\nd\n",
+        "",
+    };
+    for (const std::string& input : inputs) {
+        WriteFileBytes(folder / "in.txt", input);
+        for (size_t blockBytes = 1; blockBytes <= 3; ++blockBytes) {
+            for (size_t blockCount = 1; blockCount <= 3; ++blockCount) {
+                for (const size_t takeBytes : {size_t{1}, size_t{2}, kJoinBlockSize}) {
+                    JoinFile(folder / "in.txt", folder / "out.txt", 2, blockBytes, blockCount,
+                             takeBytes);
+                    EXPECT_EQ(ReadFileBytes(folder / "out.txt"), ReferenceJoin(input, 2))
+                        << "blocks of " << blockBytes << " bytes, " << blockCount
+                        << " of them, taken " << takeBytes << " at a time";
+                }
+            }
+        }
+    }
+}
+
+// Each file reads and writes on threads of its own: two joins at once share nothing.
+TEST(StdioFileTest, TwoThreadsOpenReadAndCloseFilesAtOnce) {
+    TempFolder folder;
+    std::string input;
+    for (int i = 0; input.size() < 100000; ++i)
+        input += std::to_string(i) + (i % 7 == 0 ? "\r\n" : "\n");
+    const std::string expected = ReferenceJoin(input, 3);
+    bool same[2] = {true, true};
+    auto joinAgainAndAgain = [&](int id) {
+        const std::string name = std::to_string(id);
+        WriteFileBytes(folder / (name + ".txt"), input);
+        for (int round = 0; round < 30; ++round) {
+            JoinFile(folder / (name + ".txt"), folder / (name + "J.txt"), 3, 4096, 2);
+            same[id] = same[id] && ReadFileBytes(folder / (name + "J.txt")) == expected;
+        }
+    };
+    std::thread first(joinAgainAndAgain, 0);
+    std::thread second(joinAgainAndAgain, 1);
+    first.join();
+    second.join();
+    EXPECT_TRUE(same[0]);
+    EXPECT_TRUE(same[1]);
 }
 
 TEST(StdioFileTest, AFileOpenHereCannotBeOpenedAgain) {

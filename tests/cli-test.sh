@@ -345,6 +345,17 @@ else
     echo "skipped the full disk: cannot mount a small tmpfs here (needs root)"
 fi
 
+# A disk that runs full in the middle of a join, with blocks still to write: one failure, one
+# report, also when the output is closed on the way out. The input lies beside the disk.
+if mount_small_disk "$work/middle" 1m; then
+    awk 'BEGIN { for (i = 0; i < 200000; i++) print "line " i }' >long.txt
+    ln -s ../long.txt middle/long.txt
+    run -y 1 middle/long.txt
+    expect "mid-join write failure exits 3" "$status" 3
+    expect "mid-join write failure reported once" "$err" \
+        "strandel-join: $(full_path middle/longJ.txt): No space left on device"
+fi
+
 # The file named, not another one: Windows cannot hold é in code page 932, and its narrow
 # command line would name tet.txt instead. Linux takes the name's bytes as they are.
 printf 'named\n' >tét.txt && printf 'near\n' >tet.txt

@@ -4,8 +4,6 @@
 
 #include "toolkit/NativeFile.h"
 
-CFileFind::~CFileFind() = default;
-
 // A symbolic link is the entry it is, dangling or not, as a directory listing shows it.
 bool CFileFind::FindFile(const char* path) {
     if (!native_file::PathFits(path))

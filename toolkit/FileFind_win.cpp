@@ -6,16 +6,7 @@
 
 #include "toolkit/NativeFile.h"
 
-CFileFind::~CFileFind() {
-    if (m_search != nullptr)
-        FindClose(m_search);
-}
-
 bool CFileFind::FindFile(const char* path) {
-    if (m_search != nullptr) {
-        FindClose(m_search);
-        m_search = nullptr;
-    }
     if (!native_file::PathFits(path))
         return false;
     // No file name can hold "*" or "?", so a path with them names no entry; passed on, they
@@ -26,6 +17,6 @@ bool CFileFind::FindFile(const char* path) {
     const HANDLE search = FindFirstFileA(path, &found);
     if (search == INVALID_HANDLE_VALUE)
         return false;
-    m_search = search;
+    FindClose(search);
     return true;
 }

@@ -56,9 +56,9 @@ long Read(Handle handle, char* buffer, size_t capacity, size_t& bytesRead);
 long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten);
 long Close(Handle handle);
 
-// Tells, before the file is closed, whether another program changed it while it was open: a file
-// read must be at least `size` bytes long; a file written must be exactly `size` bytes long and
-// still stand under `fullPath`. Returns 0 when the file is as expected, otherwise an error number.
-long CheckUnchanged(Handle handle, const std::string& fullPath, Access access, uint64_t size);
+// Tells, before a file written is closed, whether another program changed it while it was open:
+// it must be exactly `size` bytes long and still stand under `fullPath`. Returns 0 when it is,
+// otherwise an error number.
+long CheckUnchanged(Handle handle, const std::string& fullPath, uint64_t size);
 
 }  // namespace native_file

@@ -116,15 +116,12 @@ long Close(Handle handle) {
 
 // Advisory locks keep only cooperating programs away, so the file is looked at once more: a cut,
 // a removal or a replacement by another program must not pass for a finished join.
-long CheckUnchanged(Handle handle, const std::string& fullPath, Access access, uint64_t size) {
+long CheckUnchanged(Handle handle, const std::string& fullPath, uint64_t size) {
     struct stat status;
     if (fstat(handle, &status) != 0)
         return errno;
-    const uint64_t now = static_cast<uint64_t>(status.st_size);
-    if (access == Access::read)
-        return now >= size ? 0 : ESTALE;
     struct stat underPath;
-    const bool same = status.st_nlink > 0 && now == size &&
+    const bool same = status.st_nlink > 0 && static_cast<uint64_t>(status.st_size) == size &&
                       stat(fullPath.c_str(), &underPath) == 0 &&
                       underPath.st_dev == status.st_dev && underPath.st_ino == status.st_ino;
     return same ? 0 : ESTALE;

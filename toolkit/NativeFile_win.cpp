@@ -106,7 +106,7 @@ long Close(Handle handle) {
 }
 
 // No other program can open the file while it is ours (share mode 0), so it cannot change.
-long CheckUnchanged(Handle, const std::string&, Access, uint64_t) {
+long CheckUnchanged(Handle, const std::string&, uint64_t) {
     return 0;
 }
 

@@ -1,8 +1,5 @@
 #include "toolkit/StdioFile.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "toolkit/Exceptions.h"
 
 CStdioFile::~CStdioFile() {
@@ -36,98 +33,83 @@ long CStdioFile::OpenFile(const char* path, unsigned flags) {
                                                        : native_file::Access::createOrTruncate;
     if (const long refusal = native_file::Open(path, access, m_handle, m_sizeAtOpen))
         return refusal;
-    try {
-        if (forWriting)
-            m_writeBehind.reset(new WriteBehind(m_handle));
-        else
-            m_readAhead.reset(new ReadAhead(m_handle));
-    } catch (...) {
-        // No memory for the blocks: the file is not left open.
-        native_file::Close(m_handle);
-        throw;
-    }
     m_fullPath = std::move(fullPath);
     m_isOpen = true;
-    m_access = access;
-    if (forWriting)
-        BufferBlockBeingFilled(0);
+    m_forWriting = forWriting;
+    m_bytesRead = 0;
+    m_causeRaised = 0;
     return 0;
 }
 
-size_t CStdioFile::Read(char* buffer, size_t capacity) {
-    const char* data = nullptr;
-    const size_t size = ReadInPlace(buffer, capacity, data);
-    std::memcpy(buffer, data, size);
+size_t CStdioFile::ReadInPlace(size_t capacity, const char*& data) {
+    if (!m_isOpen || m_forWriting)
+        Raise(CFileException::genericException, 0);
+    if (!m_readAhead)
+        m_readAhead.reset(new ReadAhead(m_handle, m_blockBytes, m_blockCount));
+    size_t size = 0;
+    if (const long error = m_readAhead->Next(capacity, data, size))
+        Raise(CFileException::genericException, error);
+    // The file ended before the size it had at the open: another program cut it meanwhile, and
+    // a join of what is left would pass for a join of the whole file. The system saw no error.
+    if (size == 0 && m_bytesRead < m_sizeAtOpen)
+        Raise(CFileException::genericException, 0);
+    m_bytesRead += size;
     return size;
 }
 
-size_t CStdioFile::ReadInPlace(char*, size_t capacity, const char*& data) {
-    if (!m_readAhead)
-        throw CFileException(CFileException::genericException, 0, m_fullPath);
-    size_t size = 0;
-    if (const long error = m_readAhead->Next(capacity, data, size))
-        throw CFileException(CFileException::genericException, error, m_fullPath);
-    return size;
+void CStdioFile::MakeRoom() {
+    if (!m_isOpen || !m_forWriting)
+        Raise(CFileException::diskFull, 0);
+    if (!m_writeBehind)
+        m_writeBehind.reset(new WriteBehind(m_handle, m_blockBytes, m_blockCount));
+    // A block with nothing in it yet has room enough.
+    if (m_blockBeingFilled != nullptr && m_next != m_blockBeingFilled->bytes)
+        HandOnBlockBeingFilled();
+    if (m_blockBeingFilled == nullptr) {
+        m_blockBeingFilled = m_writeBehind->TakeFree();
+        if (m_blockBeingFilled == nullptr)
+            Raise(CFileException::diskFull, m_writeBehind->Error());
+        m_next = m_blockBeingFilled->bytes;
+        m_end = m_next + m_blockBytes;
+    }
 }
 
 void CStdioFile::Close() {
     if (!m_isOpen)
         return;
-    // A file written holds exactly what was written. A file read has not shrunk below its size
-    // at the open, nor below what was read from it; a file that showed no size at the open
-    // (the kernel's own files, such as those under /proc) is held to nothing more.
-    long flushError = 0;
-    uint64_t expectedSize = 0;
+    long writeError = 0;
+    uint64_t bytesWritten = 0;
     if (m_writeBehind) {
-        flushError = m_writeBehind->Finish(BufferedBytes());
-        expectedSize = m_writeBehind->BytesWritten();
-    } else if (m_sizeAtOpen != 0) {
-        expectedSize = std::max(m_sizeAtOpen, m_readAhead->BytesRead());
+        if (m_blockBeingFilled != nullptr)
+            HandOnBlockBeingFilled();
+        writeError = m_writeBehind->Finish();
+        bytesWritten = m_writeBehind->BytesWritten();
     }
     // Nothing runs on the file any more once these are gone.
     m_writeBehind.reset();
     m_readAhead.reset();
-    const long changeError =
-        flushError != 0 ? 0
-                        : native_file::CheckUnchanged(m_handle, m_fullPath, m_access, expectedSize);
+    const long changeError = m_forWriting && writeError == 0
+                                 ? native_file::CheckUnchanged(m_handle, m_fullPath, bytesWritten)
+                                 : 0;
     const long closeError = native_file::Close(m_handle);
     m_isOpen = false;
-    m_next = m_end = nullptr;
-    if (flushError != 0 || closeError != 0)
-        ThrowWriteFailure(flushError != 0 ? flushError : closeError);
+    // A failure already raised, such as a full disk that the last writes meet again, is not
+    // reported twice.
+    if ((writeError != 0 || closeError != 0) && m_causeRaised != CFileException::diskFull)
+        Raise(CFileException::diskFull, writeError != 0 ? writeError : closeError);
     // Another program's change is no full disk: the generic cause, with this file's path.
-    if (changeError != 0)
-        throw CFileException(CFileException::genericException, changeError, m_fullPath);
+    if (changeError != 0 && m_causeRaised != CFileException::genericException)
+        Raise(CFileException::genericException, changeError);
 }
 
-// A writer that only asks for room gets it in whole pages: writes that start and end on page
-// boundaries cost the operating system less, and the rest of a page stays buffered.
-void CStdioFile::WriteOverflow(const char* data, size_t size) {
-    if (!m_writeBehind)
-        ThrowWriteFailure(0);
-    const size_t buffered = BufferedBytes();
-    const size_t handedOn = size == 0 ? buffered - buffered % kPageBytes : buffered;
-    if (const long error = m_writeBehind->HandOn(handedOn, buffered - handedOn))
-        ThrowWriteFailure(error);
-    BufferBlockBeingFilled(buffered - handedOn);
-    if (size < kWriteBufferSize) {
-        std::memcpy(m_next, data, size);
-        m_next += size;
-        return;
-    }
-    if (const long error = m_writeBehind->WriteNow(data, size))
-        ThrowWriteFailure(error);
+void CStdioFile::HandOnBlockBeingFilled() {
+    m_blockBeingFilled->size = static_cast<size_t>(m_next - m_blockBeingFilled->bytes);
+    m_writeBehind->HandOn(*m_blockBeingFilled);
+    m_blockBeingFilled = nullptr;
+    m_next = m_end = nullptr;
 }
 
-size_t CStdioFile::BufferedBytes() const {
-    return static_cast<size_t>(m_next - m_writeBehind->BlockBeingFilled());
-}
-
-void CStdioFile::BufferBlockBeingFilled(size_t kept) {
-    m_next = m_writeBehind->BlockBeingFilled() + kept;
-    m_end = m_writeBehind->BlockBeingFilled() + WriteBehind::kBlockBytes;
-}
-
-void CStdioFile::ThrowWriteFailure(long osError) const {
-    throw CFileException(CFileException::diskFull, osError, m_fullPath);
+void CStdioFile::Raise(int cause, long osError) {
+    m_causeRaised = cause;
+    throw CFileException(cause, osError, m_fullPath);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,9 +12,11 @@
 
 class CFileException;
 
-// A file opened for reading or for writing, without sharing. Reading hands out raw blocks, read
-// ahead; writing is buffered and written behind, and what is still buffered reaches the file at
-// the latest when it closes. Failures of either are raised on the caller's thread.
+// A file opened for reading or for writing, without sharing. Reading hands out blocks read ahead;
+// writing is buffered and written behind, and what is still buffered reaches the file at the
+// latest when it closes. Both start with the first bytes read or written. Failures of either are
+// raised on the caller's thread, each only once: a close that meets a failure already raised says
+// nothing more.
 class CStdioFile : public ByteSource, public ByteSink {
   public:
     // modeCreateNew is this toolkit's own: it creates a file only where nothing stands yet.
@@ -24,7 +27,13 @@ class CStdioFile : public ByteSource, public ByteSink {
         modeCreateNew = 0x100000,
     };
 
-    CStdioFile() = default;
+    // What a transfer moves at a time, and how many blocks each file keeps in flight: the page
+    // cache takes writes of this size quickest on the machines measured.
+    static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr size_t kBlockCount = 4;
+
+    explicit CStdioFile(size_t blockBytes = kBlockBytes, size_t blockCount = kBlockCount)
+        : m_blockBytes(blockBytes), m_blockCount(blockCount) {}
     CStdioFile(const CStdioFile&) = delete;
     CStdioFile& operator=(const CStdioFile&) = delete;
     // Closes a file that is still open; a failure there is dropped.
@@ -37,14 +46,17 @@ class CStdioFile : public ByteSource, public ByteSink {
     // number or a refusal number of native_file, and `path`.
     bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
 
-    // Throw CFileException (genericException) with the file's full path when reading fails.
-    size_t Read(char* buffer, size_t capacity) override;
-    size_t ReadInPlace(char* buffer, size_t capacity, const char*& data) override;
+    // Throws CFileException (genericException) with the file's full path when reading fails, or
+    // when the file ends before the size it had at the open.
+    size_t ReadInPlace(size_t capacity, const char*& data) override;
+
+    // Throws CFileException (diskFull) when writing fails.
+    void MakeRoom() override;
 
     // Writes what is buffered and closes; the file counts as closed even when that fails, which
     // throws CFileException (diskFull). When another program has meanwhile cut, removed or
-    // replaced the file, it throws CFileException (genericException). Does nothing when the file
-    // is not open.
+    // replaced a file written, it throws CFileException (genericException). Does nothing when
+    // the file is not open.
     void Close();
 
     bool IsOpen() const { return m_isOpen; }
@@ -52,26 +64,26 @@ class CStdioFile : public ByteSource, public ByteSink {
     uint64_t SizeAtOpen() const { return m_sizeAtOpen; }
     const std::string& GetFilePath() const { return m_fullPath; }
 
-    // Writes of this size or more go to the file at once, after what is buffered.
-    static constexpr size_t kWriteBufferSize = WriteBehind::kBlockBytes;
-    static constexpr size_t kPageBytes = 4096;
-
   private:
     // Returns 0 once the file is open, otherwise the reason of the refusal.
     long OpenFile(const char* path, unsigned flags);
-    void WriteOverflow(const char* data, size_t size) override;
-    // The sink's buffer is the block that m_writeBehind fills, of which `kept` bytes are taken.
-    void BufferBlockBeingFilled(size_t kept);
-    size_t BufferedBytes() const;
-    [[noreturn]] void ThrowWriteFailure(long osError) const;
+    void HandOnBlockBeingFilled();
+    // Throws CFileException with this file's path, and remembers its cause.
+    [[noreturn]] void Raise(int cause, long osError);
 
+    const size_t m_blockBytes;
+    const size_t m_blockCount;
     bool m_isOpen = false;
-    native_file::Access m_access = native_file::Access::read;
+    bool m_forWriting = false;
     native_file::Handle m_handle{};
-    uint64_t m_sizeAtOpen = 0;
     std::string m_fullPath;
-    // One of them while the file is open, for reading or for writing; m_next and m_end lie in
-    // the block that m_writeBehind fills.
+    uint64_t m_sizeAtOpen = 0;
+    uint64_t m_bytesRead = 0;
+    // The cause of a failure raised since the open: a close does not raise it again.
+    int m_causeRaised = 0;
+    // At most one of them, made with the first read or write; m_next and m_end lie in
+    // m_blockBeingFilled, when there is one.
     std::unique_ptr<ReadAhead> m_readAhead;
     std::unique_ptr<WriteBehind> m_writeBehind;
+    BlockPipe::Block* m_blockBeingFilled = nullptr;
 };

@@ -12,9 +12,9 @@ class MemorySource : public ByteSource {
     explicit MemorySource(std::string bytes, size_t pieceSize = SIZE_MAX)
         : m_bytes(std::move(bytes)), m_pieceSize(pieceSize) {}
 
-    size_t Read(char* buffer, size_t capacity) override {
+    size_t ReadInPlace(size_t capacity, const char*& data) override {
         const size_t n = std::min({capacity, m_pieceSize, m_bytes.size() - m_offset});
-        std::copy_n(m_bytes.data() + m_offset, n, buffer);
+        data = m_bytes.data() + m_offset;
         m_offset += n;
         return n;
     }
@@ -38,11 +38,7 @@ class MemorySink : public ByteSink {
         return m_bytes;
     }
 
-  protected:
-    void WriteOverflow(const char* data, size_t size) override {
-        Flush();
-        m_bytes.append(data, size);
-    }
+    void MakeRoom() override { Flush(); }
 
   private:
     void Flush() {

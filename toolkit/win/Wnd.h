@@ -9,7 +9,6 @@ class CWnd {
     explicit CWnd(HWND window) : m_hWnd(window) {}
     virtual ~CWnd() = default;
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     CWnd GetDlgItem(int id) const { return CWnd(::GetDlgItem(m_hWnd, id)); }
     // Copies at most `maxCount` - 1 bytes and a zero; returns the number of bytes copied.
     int GetWindowText(char* buffer, int maxCount) const {

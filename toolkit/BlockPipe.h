@@ -1,0 +1,63 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+// Blocks of bytes that pass from one thread to another in order. The filling side takes a free
+// block, fills it and queues it as full; the emptying side takes the full blocks in the order
+// queued and frees each one when it is done with it. Closing the pipe wakes both sides: from then
+// on no free block is given out, and the full blocks left are, then none.
+class BlockPipe {
+  public:
+    struct Block {
+        char* bytes = nullptr;  // BlockBytes() long
+        size_t size = 0;        // filled
+        size_t used = 0;        // of `size`, what the emptying side has taken
+        long error = 0;         // the operating system's error number of the read that filled it
+    };
+
+    // Throws std::bad_alloc when the blocks cannot be had.
+    BlockPipe(size_t blockBytes, size_t blockCount);
+    BlockPipe(const BlockPipe&) = delete;
+    BlockPipe& operator=(const BlockPipe&) = delete;
+
+    size_t BlockBytes() const { return m_blockBytes; }
+
+    // Waits for a free block, which comes empty; nullptr once the pipe is closed.
+    Block* TakeFree();
+    void QueueFull(Block& block);
+    // Waits for the oldest full block, which stays queued until FreeOldest; nullptr once the pipe
+    // is closed and no full block is left.
+    Block* OldestFull();
+    void FreeOldest();
+    void Close();
+
+  private:
+    const size_t m_blockBytes;
+    std::unique_ptr<char[]> m_bytes;
+    std::vector<Block> m_blocks;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Each block is in one of the queues, or taken to be filled. Both have room for every block,
+    // so that queueing never allocates.
+    std::vector<Block*> m_free;
+    std::vector<Block*> m_full;  // oldest first
+    bool m_closed = false;
+};
+
+// Starts a thread that moves a file's blocks. A thread that cannot be started is memory that
+// cannot be had: std::bad_alloc.
+template <typename Work>
+std::thread StartTransferThread(Work work) {
+    try {
+        return std::thread(work);
+    } catch (const std::system_error&) {
+        throw std::bad_alloc();
+    }
+}
