@@ -1,5 +1,7 @@
 #include "core/LineJoiner.h"
 
+#include "core/TextJoiner.h"
+
 namespace {
 
 constexpr char kLineFeed = '\n';
@@ -92,7 +94,7 @@ void JoinLines(ByteSource& input,
                size_t blockSize,
                const SpanJoinVariant& variant) {
     std::unique_ptr<char[]> block(new char[blockSize]);
-    LineJoiner joiner(output, groupSize, variant);
+    TextJoiner joiner(output, groupSize, variant);
     for (;;) {
         const char* data = nullptr;
         const size_t size = input.ReadInPlace(block.get(), blockSize, data);
