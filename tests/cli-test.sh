@@ -130,6 +130,17 @@ run 2 データ表.txt
 expect "a Japanese name joins" "$status" 0
 expect "a Japanese name's output" "$(bytes データ表J.txt)" "$(printf 'a,b\r\n' >x; bytes x)"
 
+# Text saved as UTF-16 with its byte-order mark is joined in its units, in either byte order:
+# 上 (U+4E0A) is stored with the byte of LF, and a line end is the unit U+000A.
+for order in LE BE; do
+    mark=$(if [ $order = LE ]; then echo '\xff\xfe'; else echo '\xfe\xff'; fi)
+    { printf "$mark"; printf '上\t1\r\nb\n' | iconv -f UTF-8 -t UTF-16$order; } >utf16.txt
+    run -y 2 utf16.txt
+    expect "UTF-16$order exits 0" "$status" 0
+    expect "UTF-16$order joined in units" "$(bytes utf16J.txt)" \
+        "$({ printf "$mark"; printf '上\t1,b\r\n' | iconv -f UTF-8 -t UTF-16$order; } >x; bytes x)"
+done
+
 # Only regular files: a pipe or a device as input is refused at once, like a missing file, and
 # one at the output path is not written.
 mkfifo pipe.txt && ln -s /dev/null device.txt
