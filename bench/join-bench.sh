@@ -6,11 +6,12 @@
 # and writes through a buffer of its own, one after the other, as any program that changes
 # the bytes must.
 #
-# usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short,long,single]
+# usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short,long,single,utf16]
 #                            [--join PATH] [--against PATH] [--wine EXE]
 #   --size   size of each input file in MiB (default 1024); smaller sizes make a quick run
 #   --runs   timed runs of each command per file (default 5)
-#   --files  which inputs to use: short (~30-byte lines), long (~2 KiB lines), single (one line)
+#   --files  which inputs to use: short (~30-byte lines), long (~2 KiB lines), single (one line),
+#            utf16 (UTF-16 with its byte-order mark, ~30-byte lines, joined in 16-bit units)
 #   --join   the native strandel-join (default build/native/bin/strandel-join)
 #   --against
 #            also time this other native strandel-join (another build, e.g. of main), run for
@@ -30,7 +31,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 
 size=1024
 runs=5
-files=short,long,single
+files=short,long,single,utf16
 join="$repo/build/native/bin/strandel-join"
 against=
 wine_exe=

@@ -2,7 +2,9 @@
 """Writes the benchmark's input files, the same bytes on every run.
 
 usage: make-data.py KIND SIZE_MIB PATH
-KIND is short (lines of about 30 bytes), long (lines of about 2 KiB) or single (one line).
+KIND is short (lines of about 30 bytes), long (lines of about 2 KiB), single (one line) or
+utf16 (UTF-16LE with its byte-order mark, as Windows programs save Unicode text: tab-separated
+lines of about 30 bytes).
 """
 import random
 import sys
@@ -17,6 +19,10 @@ SHIFT_JIS = [bytes([lead, trail])
              for lead in (0x82, 0x83, 0x88, 0x95, 0x97, 0xE0, 0xEA)
              for trail in (0x40, 0x5C, 0x7C, 0x80, 0x9F, 0xA0, 0xFC)]
 TOKENS = ASCII * 2 + SHIFT_JIS
+# Hiragana and kanji for the UTF-16 text, 上 (U+4E0A) and 不 (U+4E0D) included on purpose: one of
+# their bytes is LF or CR.
+UTF16_TOKENS = ([chr(c) for c in range(0x20, 0x7F)] + [chr(c) for c in range(0x3041, 0x3097)]
+                + list("上下不中東京大阪札幌名前値表"))
 
 
 def make_line(rng, length):
@@ -39,7 +45,20 @@ def make_chunk(kind, rng, chunk_bytes):
     return b"".join(parts)
 
 
-KINDS = ("short", "long", "single")
+def make_utf16_chunk(rng, chunk_bytes):
+    """Tab-separated fields, 10 to 20 characters a line, so as many bytes as a short line."""
+    parts = []
+    total = 0
+    while total < chunk_bytes:
+        fields = ["".join(rng.choices(UTF16_TOKENS, k=rng.randint(3, 6)))
+                  for _ in range(rng.randint(2, 3))]
+        line = "\t".join(fields) + ("\r\n" if rng.random() < 0.5 else "\n")
+        parts.append(line.encode("utf-16-le"))
+        total += len(parts[-1])
+    return parts
+
+
+KINDS = ("short", "long", "single", "utf16")
 
 
 def main():
@@ -58,6 +77,21 @@ def main():
                 out.write(piece)
                 written += len(piece)
             out.write(b"\n")
+            return
+        if kind == "utf16":
+            out.write(b"\xff\xfe")
+            lines = make_utf16_chunk(rng, min(CHUNK_BYTES, size))
+            chunk = b"".join(lines)
+            written = 2
+            while written + len(chunk) <= size:
+                out.write(chunk)
+                written += len(chunk)
+            # The rest of the size, cut after a whole line.
+            for line in lines:
+                if written + len(line) > size:
+                    break
+                out.write(line)
+                written += len(line)
             return
         chunk = make_chunk(kind, rng, min(CHUNK_BYTES, size))
         written = 0

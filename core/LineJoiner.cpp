@@ -1,5 +1,7 @@
 #include "core/LineJoiner.h"
 
+#include "core/TextJoiner.h"
+
 namespace {
 
 constexpr char kLineFeed = '\n';
@@ -91,7 +93,7 @@ void JoinLines(ByteSource& input,
                int32_t groupSize,
                size_t blockSize,
                const SpanJoinVariant& variant) {
-    LineJoiner joiner(output, groupSize, variant);
+    TextJoiner joiner(output, groupSize, variant);
     for (;;) {
         const char* data = nullptr;
         const size_t size = input.ReadInPlace(blockSize, data);

@@ -44,7 +44,8 @@ class LineJoiner {
 constexpr size_t kJoinBlockSize = 256 * 1024;
 
 // Joins every `groupSize` lines of `input` into one line of `output`, taking at most
-// `blockSize` bytes of the input at a time.
+// `blockSize` bytes of the input at a time: a UTF-16 text with its byte-order mark in 16-bit
+// units, any other byte by byte (TextJoiner).
 void JoinLines(ByteSource& input,
                ByteSink& output,
                int32_t groupSize,

@@ -105,16 +105,25 @@ const JoinCase kCases[] = {
      1,
      "\xEF\xBB\xBF"
      "a\r\n"},
-    {"Utf16KeepsEveryByte",
+    {"Utf16LittleEndianIsJoinedInUnits",
      std::string("\xFF\xFE"
                  "a\0\r\0\n\0b\0\r\0\n\0",
                  14),
-     1,
+     2,
      std::string("\xFF\xFE"
-                 "a\0\r\0\r\n"
-                 "\0b\0\r\0\r\n"
-                 "\0\r\n",
-                 18)},
+                 "a\0,\0b\0\r\0\n\0",
+                 12)},
+    {"Utf16BigEndianIsJoinedInUnits",
+     std::string("\xFE\xFF"
+                 "\0a\0\n\0b\0\n",
+                 10),
+     1,
+     std::string("\xFE\xFF"
+                 "\0a\0\r\0\n\0b\0\r\0\n",
+                 14)},
+    {"HalfAMarkIsData", "\xFF", 1, "\xFF\r\n"},
+    {"MarkAfterStartIsData", "\n\xFF\xFE\n", 1, "\r\n\xFF\xFE\r\n"},
+    {"Utf16WithoutMarkIsBytes", std::string("a\0\n\0", 4), 1, std::string("a\0\r\n\0\r\n", 7)},
     {"OnlyCrsAreOneLine", "\r\r\r", 3, "\r\r\r,"},
     {"OnlyLineFeeds", "\n\n\n\n", 2, ",\r\n,\r\n"},
     {"ShiftJisBytesPassUnchanged", "\x95\x5C\n\x83\x5C\n", 2, "\x95\x5C,\x83\x5C\r\n"},

@@ -410,6 +410,17 @@ fi
 on_terminal "$slow_join 2>progress.txt >joined.txt"
 expect "no progress where standard error is no terminal" "$(cat progress.txt)" ""
 
+# Text saved as UTF-16 with its byte-order mark is joined in its units, in either byte order:
+# 上 (U+4E0A) is stored with the byte of LF, and a line end is the unit U+000A.
+for order in LE BE; do
+    mark=$(if [ $order = LE ]; then echo '\xff\xfe'; else echo '\xfe\xff'; fi)
+    { printf "$mark"; printf '上\t1\r\nb\n' | iconv -f UTF-8 -t UTF-16$order; } >utf16.txt
+    run -y 2 utf16.txt
+    expect "UTF-16$order exits 0" "$status" 0
+    expect "UTF-16$order joined in units" "$(bytes utf16J.txt)" \
+        "$({ printf "$mark"; printf '上\t1,b\r\n' | iconv -f UTF-8 -t UTF-16$order; } >x; bytes x)"
+done
+
 # Another program creates the output right after the existence test: it is replaced only after
 # the question, as if it had been there.
 library=${STRANDEL_CREATE_FIRST_LIBRARY:-}

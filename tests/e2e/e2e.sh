@@ -51,6 +51,27 @@ done
 xdotool key Return
 wait_bytes "$output" "$joined"
 
+# Text saved as UTF-16 with its byte-order mark is joined in its units: 上 (U+4E0A) is stored
+# with the byte of LF, and a line end is the unit U+000A.
+utf16_input="$work/data dir/unicode.txt"
+{ printf '\xff\xfe'; printf '上\t1\r\nb\n' | iconv -f UTF-8 -t UTF-16LE; } >"$utf16_input"
+utf16_joined=$({ printf '\xff\xfe'; printf '上\t1,b\r\n' | iconv -f UTF-8 -t UTF-16LE; } | od -An -tx1 -v)
+dropped="status $(cp932 'ファイルがドロップされました。')"
+# shellcheck disable=SC2086
+"$drop_tool" $window_centre "$utf16_input" || fail "the drop did not go through"
+end=$((SECONDS + 60))
+until [ "$(grep -acxF -- "$dropped" "$work/watch.log")" -ge 2 ]; do
+    [ $SECONDS -lt $end ] || fail "the UTF-16 text was not taken"
+    sleep 0.3
+done
+xdotool key Return
+end=$((SECONDS + 120))
+until [ -f "$work/data dir/unicodeJ.txt" ] &&
+    [ "$(od -An -tx1 -v "$work/data dir/unicodeJ.txt")" = "$utf16_joined" ]; do
+    [ $SECONDS -lt $end ] || fail "the UTF-16 text was not joined in its units"
+    sleep 0.3
+done
+
 # A name that code page 932 cannot hold is refused, and the drop before it is not joined in its
 # place; tet.txt is what the system's near characters would make of tét.txt.
 mkdir "$work/names dir"
@@ -68,5 +89,6 @@ xdotool key Escape
 wait_line gone 60
 wait "$app_pid" || true
 left_over=$(ls -A "$work/data dir" | sort | tr '\n' '|')
-[ "$left_over" = "my data%1.txt|my data%1J.txt|" ] || fail "unexpected files: $left_over"
+[ "$left_over" = "my data%1.txt|my data%1J.txt|unicode.txt|unicodeJ.txt|" ] ||
+    fail "unexpected files: $left_over"
 echo "PASS in $((SECONDS - started)) s"

@@ -11,6 +11,7 @@
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
+#include "tests/support/ReferenceUtf16Join.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data + 3), size - 3);
     const std::string expected = ReferenceJoin(input, groupSize);
 
+    // JoinLines joins a text that starts with a UTF-16 byte-order mark in its units.
     MemorySource source(input, pieceSize);
     MemorySink sink(sinkBufferSize);
     JoinLines(source, sink, groupSize, blockSize);
-    CheckSame(sink.Bytes(), expected, "JoinLines");
+    CheckSame(sink.Bytes(), ReferenceTextJoin(input, groupSize), "JoinLines");
 
     for (const SpanJoinVariant* variant : AvailableSpanJoinVariants()) {
         MemorySink variantSink(sinkBufferSize);

@@ -1,0 +1,19 @@
+#include "core/Utf16SpanJoiner.h"
+
+#include "core/Utf16SpanJoinerVariants.h"
+
+std::vector<const Utf16SpanJoinVariant*> AvailableUtf16SpanJoinVariants() {
+    std::vector<const Utf16SpanJoinVariant*> variants;
+#if STRANDEL_X86_UTF16_SPAN_JOIN_VARIANTS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("sse2"))
+        variants.push_back(&kSse2Utf16SpanJoinVariant);
+#endif
+    variants.push_back(&kPortableUtf16SpanJoinVariant);
+    return variants;
+}
+
+const Utf16SpanJoinVariant& FastestUtf16SpanJoinVariant() {
+    static const Utf16SpanJoinVariant& fastest = *AvailableUtf16SpanJoinVariants().front();
+    return fastest;
+}
