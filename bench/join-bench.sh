@@ -6,11 +6,13 @@
 # and writes through a buffer of its own, one after the other, as any program that changes
 # the bytes must.
 #
-# usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short,long,single]
+# usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short20,short,long,single]
 #                            [--join PATH] [--wine EXE]
 #   --size   size of each input file in MiB (default 1024); smaller sizes make a quick run
 #   --runs   timed runs of each command per file (default 5)
-#   --files  which inputs to use: short (~30-byte lines), long (~2 KiB lines), single (one line)
+#   --files  which inputs to use: short20 (~20-byte lines), short (~30-byte lines), long
+#            (~2 KiB lines), single (one line); the lines of short20 and short end in LF or
+#            CR LF at random
 #   --join   the native strandel-join (default build/native/bin/strandel-join)
 #   --pin-references CPU
 #            run cat, dd and paste on this processor only. On a virtual machine one processor
@@ -27,7 +29,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 
 size=1024
 runs=5
-files=short,long,single
+files=short20,short,long,single
 join="$repo/build/native/bin/strandel-join"
 wine_exe=
 pin_reference=()

@@ -2,7 +2,8 @@
 """Writes the benchmark's input files, the same bytes on every run.
 
 usage: make-data.py KIND SIZE_MIB PATH
-KIND is short (lines of about 30 bytes), long (lines of about 2 KiB) or single (one line).
+KIND is short20 (lines of about 20 bytes), short (lines of about 30 bytes), long (lines of about
+2 KiB) or single (one line).
 """
 import random
 import sys
@@ -28,7 +29,9 @@ def make_chunk(kind, rng, chunk_bytes):
     parts = []
     total = 0
     while total < chunk_bytes:
-        if kind == "short":
+        if kind == "short20":
+            line = make_line(rng, rng.randint(10, 30))
+        elif kind == "short":
             line = make_line(rng, rng.randint(20, 40))
         else:
             line = make_line(rng, rng.randint(1536, 2560))
@@ -39,7 +42,7 @@ def make_chunk(kind, rng, chunk_bytes):
     return b"".join(parts)
 
 
-KINDS = ("short", "long", "single")
+KINDS = ("short20", "short", "long", "single")
 
 
 def main():
