@@ -8,9 +8,9 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
     // Also checks that the operating system saves the wider registers.
     __builtin_cpu_init();
 #if STRANDEL_AVX512_SPAN_JOIN_VARIANT
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
-        __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-        __builtin_cpu_supports("popcnt"))
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
         variants.push_back(&kAvx512SpanJoinVariant);
 #endif
     if (__builtin_cpu_supports("avx2"))

@@ -9,9 +9,9 @@
 //
 // The chunk type works on kBytes input bytes, with a Mask type of as many bits, and has these
 // static functions:
+//   Mask Stops(const char* bytes);                  one bit per LF or end-of-text byte
 //   Mask LineFeeds(const char* bytes);              one bit per LF
 //   Mask CarriageReturns(const char* bytes);        one bit per CR
-//   bool HasEndOfText(const char* bytes);           whether an end-of-text byte is among them
 //   Mask EndsOfText(const char* bytes);             one bit per end-of-text byte
 //   void Copy(char* to, const char* from);          copies kBytes bytes
 //   unsigned Count(Mask mask);                      the bits set
@@ -87,9 +87,17 @@ class ChunkJoiner {
     // Joins the whole chunk of input at `offset`, read from `bytes`, unless it holds an
     // end-of-text byte: then it returns false and does nothing.
     SPAN_JOINER_TARGET __attribute__((always_inline)) bool Step(const char* bytes, size_t offset) {
-        if (Chunk::HasEndOfText(bytes))
+        const Mask stops = Chunk::Stops(bytes);
+        if (stops == 0) {
+            Chunk::Copy(m_out, bytes);
+            m_out += kBits;
+            m_crAtChunkEnd = bytes[kBits - 1] == '\r';
+            return true;
+        }
+        const Mask lineFeeds = Chunk::LineFeeds(bytes);
+        if (lineFeeds != stops)
             return false;
-        Join(bytes, offset, Chunk::LineFeeds(bytes), kBits);
+        Join(bytes, offset, lineFeeds, kBits);
         return true;
     }
 
@@ -149,8 +157,8 @@ class ChunkJoiner {
             m_crAtChunkEnd = bytes[kBits - 1] == '\r';
             return;
         }
-        // The CR of CR LF belongs to the line end; one that ended the chunk before is written
-        // already. CRs after an end-of-text byte are never before an LF that counts.
+        // The CR of CR LF belongs to the line end, also one that ended the chunk before and is
+        // written already. CRs after an end-of-text byte are never before an LF that counts.
         const Mask carriageReturns = Chunk::CarriageReturns(bytes);
         char* const out = m_out - (lineFeeds & m_crAtChunkEnd);
         m_crAtChunkEnd = carriageReturns >> (kBits - 1);

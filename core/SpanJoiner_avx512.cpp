@@ -8,13 +8,41 @@
 
 // Only these functions use AVX-512 and BMI2, so the program still starts on processors without
 // them.
-#define SPAN_JOINER_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
+#define SPAN_JOINER_TARGET \
+    __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 #include "core/SpanJoinerMasks.h"
 
 namespace {
 
-// One 64-byte vector per chunk: the comparisons give their 64-bit masks directly, and the
-// processor leaves bytes out and puts CRs in with its compress and expand instructions.
+// Byte indices for VPERMT2B that give each byte two slots, a CR from the second vector and then
+// the byte itself from the first: for the first and the second half of a vector of 64 bytes.
+struct SlotIndices {
+    alignas(64) uint8_t wide[2][64];
+};
+
+constexpr SlotIndices MakeSlotIndices() {
+    SlotIndices indices{};
+    for (unsigned half = 0; half < 2; ++half) {
+        for (unsigned slot = 0; slot < 64; ++slot)
+            indices.wide[half][slot] = slot % 2 ? 32 * half + slot / 2 : 64;
+    }
+    return indices;
+}
+
+constexpr SlotIndices kSlotIndices = MakeSlotIndices();
+
+// Which slots to keep, two bits a byte, the CR's first: the bytes of `kept`, and a CR before
+// each byte of `crsBefore`.
+template <class Mask>
+SPAN_JOINER_TARGET Mask KeptSlots(Mask kept, Mask crsBefore) {
+    constexpr Mask kByteSlots = static_cast<Mask>(0xAAAAAAAAAAAAAAAAu);
+    return _pdep_u64(kept, kByteSlots) | _pdep_u64(crsBefore, ~kByteSlots);
+}
+
+// One 64-byte vector per chunk: the comparisons give their 64-bit masks directly. Each half of
+// the chunk is spread to two slots a byte, a CR and the byte, and the processor's compress
+// instruction keeps the slots wanted: it leaves out the CRs of CR LF and puts a CR before the
+// LF that ends a group, with no branch for either.
 struct Avx512Chunk {
     using Mask = uint64_t;
     static constexpr size_t kBytes = 64;
@@ -25,12 +53,15 @@ struct Avx512Chunk {
         return _mm512_cmpeq_epi8_mask(Load(bytes), _mm512_set1_epi8(value));
     }
 
+    // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
+    SPAN_JOINER_TARGET static Mask Stops(const char* bytes) {
+        return _mm512_cmpeq_epi8_mask(_mm512_or_si512(Load(bytes), _mm512_set1_epi8(0x10)),
+                                      _mm512_set1_epi8(0x1a));
+    }
+
     SPAN_JOINER_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
     SPAN_JOINER_TARGET static Mask CarriageReturns(const char* bytes) { return Equal(bytes, '\r'); }
     SPAN_JOINER_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
-    SPAN_JOINER_TARGET static bool HasEndOfText(const char* bytes) {
-        return EndsOfText(bytes) != 0;
-    }
 
     SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
         _mm512_storeu_si512(to, Load(from));
@@ -44,14 +75,6 @@ struct Avx512Chunk {
         return _pdep_u64(pattern, mask);
     }
 
-    // Where the bytes go among the output of 32 bytes with a CR put before each byte of `crs`:
-    // every byte takes the odd one of two slots, and the even one too if a CR goes before it;
-    // the slots taken, in order, tell bytes from CRs.
-    SPAN_JOINER_TARGET static Mask ByteSlots(uint32_t crs) {
-        constexpr Mask kOddSlots = 0xAAAAAAAAAAAAAAAAu;
-        return _pext_u64(kOddSlots, kOddSlots | _pdep_u64(crs, ~kOddSlots));
-    }
-
     SPAN_JOINER_TARGET static size_t Rewrite(char* to,
                                              const char* from,
                                              Mask lineFeeds,
@@ -59,21 +82,21 @@ struct Avx512Chunk {
                                              Mask crsBeforeLf) {
         const __m512i joined =
             _mm512_mask_mov_epi8(Load(from), lineFeeds & ~groupEnds, _mm512_set1_epi8(','));
-        const Mask kept = ~crsBeforeLf;
-        const __m512i packed = _mm512_maskz_compress_epi8(kept, joined);
-        // A CR goes before each LF that ends a group, counted among the bytes kept.
-        const Mask crs = _pext_u64(groupEnds, kept);
-        const uint32_t lowCrs = static_cast<uint32_t>(crs);
         const __m512i carriageReturns = _mm512_set1_epi8('\r');
-        _mm512_storeu_si512(to,
-                            _mm512_mask_expand_epi8(carriageReturns, ByteSlots(lowCrs), packed));
-        const __m512i upperHalf =
-            _mm512_maskz_permutexvar_epi64(0x0F, _mm512_setr_epi64(4, 5, 6, 7, 0, 0, 0, 0), packed);
+        const Mask kept = ~crsBeforeLf;
+        const Mask firstKept = KeptSlots(kept, groupEnds);
+        const Mask secondKept = KeptSlots(kept >> 32, groupEnds >> 32);
+        const unsigned firstLength = Count(firstKept);
+        _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(
+                                    firstKept, _mm512_permutex2var_epi8(
+                                                   joined, _mm512_load_si512(kSlotIndices.wide[0]),
+                                                   carriageReturns)));
         _mm512_storeu_si512(
-            to + 32 + Count(lowCrs),
-            _mm512_mask_expand_epi8(carriageReturns, ByteSlots(static_cast<uint32_t>(crs >> 32)),
-                                    upperHalf));
-        return kBytes - Count(crsBeforeLf) + Count(groupEnds);
+            to + firstLength,
+            _mm512_maskz_compress_epi8(
+                secondKept, _mm512_permutex2var_epi8(
+                                joined, _mm512_load_si512(kSlotIndices.wide[1]), carriageReturns)));
+        return firstLength + Count(secondKept);
     }
 };
 
