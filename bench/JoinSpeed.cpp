@@ -1,7 +1,7 @@
 // Times each span-join variant that this processor can run in memory, on 256 KiB blocks of
 // made-up text with very short, short, middling and long lines and each kind of line end,
-// beside memcpy of the same blocks. Runs are interleaved, so that other load on the machine
-// touches all of them alike, and the medians are printed in GB/s of input.
+// beside memcpy of the same blocks. The runs are interleaved block by block, so that other load
+// on the machine touches all of them alike, and the speeds are printed in GB/s of input.
 //
 // usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N]
 
@@ -78,36 +78,33 @@ struct Workload {
     std::vector<char> output = std::vector<char>(2 * kBlockSize + kMinJoinOutputRoom);
 };
 
-double JoinAll(const SpanJoinVariant& variant, Workload& work, int32_t groupSize) {
-    const GroupRule groupRule(groupSize);
-    JoinProgress progress;
+// Joins the block of input at `block` and returns the seconds that took; the progress carries
+// over to the next block as in a join of the whole text.
+double JoinBlock(const SpanJoinVariant& variant,
+                 const char* block,
+                 Workload& work,
+                 GroupRule groupRule,
+                 JoinProgress& progress) {
     size_t written = 0;
     const Clock::time_point start = Clock::now();
-    for (size_t at = 0; at < work.text.size(); at += kBlockSize) {
-        const char* block = work.text.data() + at;
-        const size_t size = std::min(kBlockSize, work.text.size() - at);
-        for (size_t done = 0; done < size;) {
-            const JoinSpanResult result =
-                variant.joinSpan(block + done, size - done, work.output.data(), work.output.size(),
-                                 groupRule, progress);
-            done += result.consumed;
-            written += result.written;
-        }
+    for (size_t done = 0; done < kBlockSize;) {
+        const JoinSpanResult result =
+            variant.joinSpan(block + done, kBlockSize - done, work.output.data(),
+                             work.output.size(), groupRule, progress);
+        done += result.consumed;
+        written += result.written;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     // Keeps the output alive in the compiler's eyes.
-    if (written == 0 && !work.text.empty())
+    if (written == 0)
         std::abort();
     return seconds;
 }
 
-double CopyAll(Workload& work) {
+double CopyBlock(const char* block, Workload& work) {
     const Clock::time_point start = Clock::now();
-    for (size_t at = 0; at < work.text.size(); at += kBlockSize) {
-        const size_t size = std::min(kBlockSize, work.text.size() - at);
-        std::memcpy(work.output.data(), work.text.data() + at, size);
-        asm volatile("" : : "r"(work.output.data()) : "memory");
-    }
+    std::memcpy(work.output.data(), block, kBlockSize);
+    asm volatile("" : : "r"(work.output.data()) : "memory");
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -152,21 +149,30 @@ int main(int argc, char** argv) {
         }
     }
 
-    // times[workload][0] is memcpy, then one per variant.
+    // times[workload][0] is memcpy, then one per variant: the seconds of each block. Each block
+    // is copied and joined by every variant in turn before the next, so that a moment of other
+    // load on the machine falls on a few blocks of one, which the median then leaves out.
     std::vector<std::vector<std::vector<double>>> times(
         workloads.size(), std::vector<std::vector<double>>(variants.size() + 1));
+    const GroupRule groupRule(groupSize);
     for (int round = 0; round < rounds; ++round) {
         for (size_t w = 0; w < workloads.size(); ++w) {
-            times[w][0].push_back(CopyAll(workloads[w]));
-            for (size_t v = 0; v < variants.size(); ++v)
-                times[w][v + 1].push_back(JoinAll(*variants[v], workloads[w], groupSize));
+            std::vector<JoinProgress> progress(variants.size());
+            for (size_t at = 0; at < workloads[w].text.size(); at += kBlockSize) {
+                const char* block = workloads[w].text.data() + at;
+                times[w][0].push_back(CopyBlock(block, workloads[w]));
+                for (size_t v = 0; v < variants.size(); ++v) {
+                    times[w][v + 1].push_back(
+                        JoinBlock(*variants[v], block, workloads[w], groupRule, progress[v]));
+                }
+            }
         }
     }
 
     std::printf(
-        "GB/s of input, median of %d interleaved rounds over %zu MiB in %zu KiB blocks, "
-        "groups of %d\n",
-        rounds, mib, kBlockSize / 1024, groupSize);
+        "GB/s of input, from the median time of a %zu KiB block over %d interleaved rounds of "
+        "%zu MiB, groups of %d\n",
+        kBlockSize / 1024, rounds, mib, groupSize);
     std::printf("%-7s %-6s %8s", "lines", "ends", "memcpy");
     for (const SpanJoinVariant* variant : variants)
         std::printf(" %8s", variant->name);
@@ -174,10 +180,9 @@ int main(int argc, char** argv) {
     for (size_t w = 0; w < workloads.size(); ++w) {
         const TextKind& kind = kTextKinds[w / std::size(kLineEndKinds)];
         const LineEndKind& ends = kLineEndKinds[w % std::size(kLineEndKinds)];
-        const double bytes = static_cast<double>(workloads[w].text.size());
         std::printf("%-7s %-6s", kind.lines, ends.name);
-        for (const std::vector<double>& runs : times[w])
-            std::printf(" %8.2f", bytes / Median(runs) / 1e9);
+        for (const std::vector<double>& blocks : times[w])
+            std::printf(" %8.2f", kBlockSize / Median(blocks) / 1e9);
         std::printf("\n");
     }
     return 0;
