@@ -6,12 +6,14 @@
 # and writes through a buffer of its own, one after the other, as any program that changes
 # the bytes must.
 #
-# usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short,long,single,utf16]
+# usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short20,short,long,single,utf16]
 #                            [--join PATH] [--against PATH] [--wine EXE]
 #   --size   size of each input file in MiB (default 1024); smaller sizes make a quick run
 #   --runs   timed runs of each command per file (default 5)
-#   --files  which inputs to use: short (~30-byte lines), long (~2 KiB lines), single (one line),
-#            utf16 (UTF-16 with its byte-order mark, ~30-byte lines, joined in 16-bit units)
+#   --files  which inputs to use: short20 (~20-byte lines), short (~30-byte lines), long
+#            (~2 KiB lines), single (one line), utf16 (UTF-16 with its byte-order mark, ~30-byte
+#            lines, joined in 16-bit units); the lines of short20 and short end in LF or CR LF at
+#            random
 #   --join   the native strandel-join (default build/native/bin/strandel-join)
 #   --against
 #            also time this other native strandel-join (another build, e.g. of main), run for
@@ -31,7 +33,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 
 size=1024
 runs=5
-files=short,long,single,utf16
+files=short20,short,long,single,utf16
 join="$repo/build/native/bin/strandel-join"
 against=
 wine_exe=

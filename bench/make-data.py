@@ -2,9 +2,9 @@
 """Writes the benchmark's input files, the same bytes on every run.
 
 usage: make-data.py KIND SIZE_MIB PATH
-KIND is short (lines of about 30 bytes), long (lines of about 2 KiB), single (one line) or
-utf16 (UTF-16LE with its byte-order mark, as Windows programs save Unicode text: tab-separated
-lines of about 30 bytes).
+KIND is short20 (lines of about 20 bytes), short (lines of about 30 bytes), long (lines of about
+2 KiB), single (one line) or utf16 (UTF-16LE with its byte-order mark, as Windows programs save
+Unicode text: tab-separated lines of about 30 bytes).
 """
 import random
 import sys
@@ -34,7 +34,9 @@ def make_chunk(kind, rng, chunk_bytes):
     parts = []
     total = 0
     while total < chunk_bytes:
-        if kind == "short":
+        if kind == "short20":
+            line = make_line(rng, rng.randint(10, 30))
+        elif kind == "short":
             line = make_line(rng, rng.randint(20, 40))
         else:
             line = make_line(rng, rng.randint(1536, 2560))
@@ -58,7 +60,7 @@ def make_utf16_chunk(rng, chunk_bytes):
     return parts
 
 
-KINDS = ("short", "long", "single", "utf16")
+KINDS = ("short20", "short", "long", "single", "utf16")
 
 
 def main():

@@ -19,6 +19,9 @@ class GroupRule {
         return out + 1 + groupDone;
     }
 
+    // The lines of a complete group; 0 when lines are not counted.
+    int32_t LinesPerGroup() const { return m_countsGroups * (m_lastInGroup + 1); }
+
   private:
     int32_t m_countsGroups;  // 1 when lines are counted into groups, else 0
     int32_t m_lastInGroup;   // the count of the last line of a group; -1 when lines are not counted

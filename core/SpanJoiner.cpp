@@ -7,10 +7,17 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
 #if STRANDEL_X86_SPAN_JOIN_VARIANTS
     // Also checks that the operating system saves the wider registers.
     __builtin_cpu_init();
+    const bool hasAvx512Vbmi2 =
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+        __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+        __builtin_cpu_supports("popcnt");
 #if STRANDEL_AVX512_SPAN_JOIN_VARIANT
-    if (__builtin_cpu_supports("avx512bw"))
+    if (hasAvx512Vbmi2)
         variants.push_back(&kAvx512SpanJoinVariant);
 #endif
+    if (hasAvx512Vbmi2)
+        variants.push_back(&kAvx512HalfSpanJoinVariant);
     if (__builtin_cpu_supports("avx2"))
         variants.push_back(&kAvx2SpanJoinVariant);
     if (__builtin_cpu_supports("sse2"))

@@ -37,8 +37,8 @@ struct SpanJoinVariant {
                                JoinProgress& progress);
 };
 
-// Room for the output of two steps of 32 input bytes, each up to twice as long as its input,
-// and for whole 32-byte stores past the end of what is written.
+// Room for the output of a step of up to 64 input bytes, which is at most twice as long, and
+// for the whole-vector stores that reach as far again past what it writes.
 constexpr size_t kMinJoinOutputRoom = 256;
 
 // The variants this processor can run, fastest first; the last one runs anywhere.

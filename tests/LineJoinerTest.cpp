@@ -217,12 +217,14 @@ std::string RandomLongInput(std::mt19937& random, size_t size, bool withEndOfTex
 }
 
 // Longer inputs reach the variants' whole-chunk path; a sink buffer just above the least room a
-// variant needs makes it stop and resume often, also right after a CR.
+// variant needs makes it stop and resume often, also right after a CR. Groups of about a chunk's
+// bytes end at most once in a chunk.
 TEST(LineJoinerTest, MatchesReferenceOnLongRandomInput) {
+    const int32_t groupSizes[] = {-1, 0, 1, 2, 3, 4, 31, 32, 33, 63, 64, 65, 130};
     std::mt19937 random(1215);
     for (int round = 0; round < 300; ++round) {
         const std::string input = RandomLongInput(random, 64 + random() % 1500, round % 4 == 0);
-        const int32_t groupSize = static_cast<int32_t>(random() % 6) - 1;
+        const int32_t groupSize = groupSizes[random() % std::size(groupSizes)];
         const std::string expected = ReferenceJoin(input, groupSize);
         for (const SpanJoinVariant* variant : kVariants) {
             for (size_t blockSize : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{65},
@@ -232,6 +234,49 @@ TEST(LineJoinerTest, MatchesReferenceOnLongRandomInput) {
                     ASSERT_EQ(Join(input, groupSize, blockSize, sinkBufferSize, *variant), expected)
                         << variant->name << ", round " << round << ", block " << blockSize
                         << ", sink buffer " << sinkBufferSize;
+            }
+        }
+    }
+}
+
+// Line ends that meet a chunk's edge: the CR of a CR LF that ends one chunk, with its LF first in
+// the next, belongs to the line end whether that ends a group or not.
+TEST(LineJoinerTest, CrLfAcrossChunkEdgesMatchesReference) {
+    for (size_t before = 0; before < 140; ++before) {
+        const std::string input =
+            std::string(before, 'x') + "\r\ny\nz\r\n\r" + std::string(70, 'w');
+        for (const int32_t groupSize : {1, 2, 3}) {
+            const std::string expected = ReferenceJoin(input, groupSize);
+            for (const SpanJoinVariant* variant : kVariants) {
+                for (size_t blockSize : {size_t{7}, size_t{64}, kJoinBlockSize})
+                    ASSERT_EQ(Join(input, groupSize, blockSize, 4096, *variant), expected)
+                        << variant->name << ", " << before << " bytes before, groups of "
+                        << groupSize << ", block " << blockSize;
+            }
+        }
+    }
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// Inputs of line ends alone: every byte of a chunk is an LF, or a CR left out, and with groups of
+// one each LF becomes two bytes.
+TEST(LineJoinerTest, InputsOfLineEndsOnlyMatchReference) {
+    const std::string inputs[] = {Repeated("\n", 200), Repeated("\r\n", 150),
+                                  Repeated("\r\n\n\n", 40)};
+    for (const std::string& input : inputs) {
+        for (const int32_t groupSize : {1, 2, 3, 64, 65, 0}) {
+            const std::string expected = ReferenceJoin(input, groupSize);
+            for (const SpanJoinVariant* variant : kVariants) {
+                for (size_t blockSize : {size_t{5}, size_t{64}, kJoinBlockSize})
+                    ASSERT_EQ(Join(input, groupSize, blockSize, 4096, *variant), expected)
+                        << variant->name << ", " << input.size() << " bytes, groups of "
+                        << groupSize << ", block " << blockSize;
             }
         }
     }

@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr int32_t kGroupSizes[] = {1, 2, 3, 4, 5, 7, 16, 0, -1, -3, INT32_MIN, INT32_MAX};
+// Around 32 and 64 too, where a group ends at most once in a chunk of the vector joins.
+constexpr int32_t kGroupSizes[] = {1,  2,  3,  4, 5,  7,  16,  31,        32,       33,
+                                   63, 64, 65, 0, -1, -3, 130, INT32_MIN, INT32_MAX};
 // Small and odd sizes put every boundary under test; the others reach block-wide scanning.
 constexpr size_t kBlockSizes[] = {1,  2,  3,  4,  5,  7,   8,   13,  16,   31,
                                   32, 33, 63, 64, 65, 127, 128, 129, 4096, kJoinBlockSize};
