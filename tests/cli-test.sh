@@ -81,10 +81,13 @@ full_path() {
 }
 # The program and its arguments quoted for a shell command line.
 command_line() { printf '%q ' $runner "$program" "$@"; }
-# Writes 30 pieces of 64 KiB of lines, a tenth of a second apart. A pipe holds only about one
-# piece, so whenever the program starts, its join takes more than two seconds.
+# Writes nothing for 1.2 s, so that the progress line is due at the first read, before a byte
+# is written however busy the machine; then 30 pieces of 64 KiB of lines, a tenth of a second
+# apart. A pipe holds only about one piece, so whenever the program starts, its join takes more
+# than four seconds.
 slow_lines() {
     local i
+    sleep 1.2
     for ((i = 0; i < 30; i++)); do
         cat piece.txt
         sleep 0.1
