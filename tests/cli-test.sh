@@ -396,13 +396,13 @@ expect "the slow join's bytes" "$(cmp -s joined.txt expected.txt && echo same)" 
 if [ -z "$windows" ]; then
     cr=$'\r'
     expect "the progress line is cleared at the end" \
-        "$([[ $screen =~ $cr\ +$cr$ ]] && echo cleared)" cleared
+        "$([[ $screen =~ $cr\ +$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
     # The disk runs full after more than a second of the join.
     if mount_small_disk "$work/small" 1m; then
         on_terminal "$slow_join >small/joined.txt"
         message="strandel-join: standard output: No space left on device"
         expect "the progress line is cleared before a message" \
-            "$([[ $screen =~ B/s$cr\ +$cr$message$cr$ ]] && echo cleared)" cleared
+            "$([[ $screen =~ B/s$cr\ +$cr$message$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
     else
         echo "skipped a full disk under a progress line: cannot mount a small tmpfs here"
     fi
