@@ -420,8 +420,12 @@ for order in LE BE; do
     { printf "$mark"; printf '上\t1\r\nb\n' | iconv -f UTF-8 -t UTF-16$order; } >utf16.txt
     run -y 2 utf16.txt
     expect "UTF-16$order exits 0" "$status" 0
-    expect "UTF-16$order joined in units" "$(bytes utf16J.txt)" \
-        "$({ printf "$mark"; printf '上\t1,b\r\n' | iconv -f UTF-8 -t UTF-16$order; } >x; bytes x)"
+    joined=$({ printf "$mark"; printf '上\t1,b\r\n' | iconv -f UTF-8 -t UTF-16$order; } >x; bytes x)
+    expect "UTF-16$order joined in units" "$(bytes utf16J.txt)" "$joined"
+    # The filter reads what a pipe hands it, in pieces of any size: the same join.
+    cat utf16.txt | env $(language_environment) $runner "$program" 2 >out.raw 2>err.raw
+    expect "UTF-16$order through a pipe exits 0" "$?" 0
+    expect "UTF-16$order through a pipe joined in units" "$(bytes out.raw)" "$joined"
 done
 
 # Another program creates the output right after the existence test: it is replaced only after
