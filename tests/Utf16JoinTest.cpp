@@ -83,6 +83,10 @@ const std::u16string kLookalikeUnits =
     u"\u4E0A\u4E0D\u0A4E\u0D0A\u0A0D\u0A00\u0D00\u1A00\u1A0A\u0A41\u4200\u4100\u0A42\u1A41\u4200"
     u"\u4100\u1A42\u0D41\u4200";
 const std::u16string kLongLine = std::u16string(37, u'\u4E0A') + u"tail";
+// CR LF pairs whose LF is the first unit of a 32-byte step of the join, the CR the last of the
+// step before.
+const std::u16string kCrLfAtStepEdges =
+    std::u16string(15, u'\u4E0A') + u"\r\n" + std::u16string(14, u'b') + u"\r\nc\r\n";
 
 const Utf16Case kCases[] = {
     {"CompleteGroupsThenRest", u"a\nb\nd\ne\nf\n", "", 2, u"a,b\r\nd,e\r\nf,", ""},
@@ -116,6 +120,8 @@ const Utf16Case kCases[] = {
     {"TabSeparatedRows", u"名前\t値\r\n上\t1\r\n", "", 2, u"名前\t値,上\t1\r\n", ""},
     {"LongLines", kLongLine + u"\r\n" + kLongLine + u"\n" + kLongLine, "", 2,
      kLongLine + u"," + kLongLine + u"\r\n" + kLongLine + u",", ""},
+    {"CrLfAtStepEdges", kCrLfAtStepEdges, "", 2,
+     std::u16string(15, u'\u4E0A') + u"," + std::u16string(14, u'b') + u"\r\nc,", ""},
     {"OddLastByteComesLast", u"a\nb", "x", 1, u"a\r\nb\r\n", "x"},
     {"OddLineFeedByteEndsNoLine", u"a\n", "\n", 2, u"a,", "\n"},
     {"OddByteAfterMark", u"", "\r", 1, u"", "\r"},
