@@ -18,9 +18,6 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
 #endif
     if (hasAvx512Vbmi2)
         variants.push_back(&kAvx512HalfSpanJoinVariant);
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
-        variants.push_back(&kAvx2Bmi2SpanJoinVariant);
     if (__builtin_cpu_supports("avx2"))
         variants.push_back(&kAvx2SpanJoinVariant);
     if (__builtin_cpu_supports("sse2"))

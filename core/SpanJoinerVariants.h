@@ -7,7 +7,6 @@ extern const SpanJoinVariant kPortableSpanJoinVariant;
 #if defined(__x86_64__) || defined(__i386__)
 #define STRANDEL_X86_SPAN_JOIN_VARIANTS 1
 extern const SpanJoinVariant kSse2SpanJoinVariant;
-extern const SpanJoinVariant kAvx2Bmi2SpanJoinVariant;
 extern const SpanJoinVariant kAvx2SpanJoinVariant;
 extern const SpanJoinVariant kAvx512HalfSpanJoinVariant;
 #endif
