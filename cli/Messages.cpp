@@ -150,6 +150,8 @@ Cause CauseOf(long error) {
             return Cause::isFolder;
         case native_file::kErrorNotRegularFile:
             return Cause::notRegularFile;
+        case native_file::kErrorChangedMeanwhile:
+            return Cause::changedMeanwhile;
         default:
             return CauseOfSystemError(error);
     }

@@ -25,9 +25,6 @@ Cause CauseOfSystemError(long error) {
             return Cause::noSpace;
         case EPIPE:
             return Cause::brokenPipe;
-        // The file layer's word for a file that was cut, removed or replaced while it was open.
-        case ESTALE:
-            return Cause::changedMeanwhile;
         default:
             return Cause::other;
     }

@@ -14,6 +14,7 @@
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/NativeFile.h"
 #include "toolkit/StdioFile.h"
 
 namespace {
@@ -57,6 +58,7 @@ TEST_P(ChangedOutputTest, FailsTheCloseWithTheOutputPath) {
     const auto failure = FileFailureOf([&] { output.Close(); });
     ASSERT_TRUE(failure) << "the change went unnoticed";
     EXPECT_EQ(failure->m_cause, CFileException::genericException);
+    EXPECT_EQ(failure->m_osError, native_file::kErrorChangedMeanwhile);
     EXPECT_EQ(failure->GetErrorMessage(),
               "An unknown error occurred while accessing " + path + ".");
     EXPECT_FALSE(output.IsOpen());
@@ -99,6 +101,7 @@ TEST(ChangedInputTest, AReadThatEndsEarlyFailsWithTheInputPath) {
             ASSERT_TRUE(failure) << "a cut after " << blocksRead << " blocks went unnoticed"
                                  << (writtenBack ? ", the input written back" : "");
             EXPECT_EQ(failure->m_cause, CFileException::genericException);
+            EXPECT_EQ(failure->m_osError, native_file::kErrorChangedMeanwhile);
             EXPECT_EQ(failure->GetErrorMessage(),
                       "An unknown error occurred while accessing " + path + ".");
             EXPECT_NO_THROW(input.Close());

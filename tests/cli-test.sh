@@ -165,6 +165,19 @@ done
 expect "the filter makes no file" "$(ls)" "$before"
 printf 'a\nb\nc\n' | env $(language_environment) $runner "$program" 3 >out.raw 2>err.raw
 expect "a pipe as standard input" "$(bytes out.raw)" "$(printf 'a,b,c\r\n' >x; bytes x)"
+# Several MiB, past many buffers of standard input and output, from a file and from a pipe that
+# hands them on in pieces of its own size: the bytes of the join into a file.
+awk 'BEGIN { for (i = 0; i < 300000; i++) printf "line %d\r\n", i; printf "end" }' >many.txt
+run -y 3 many.txt
+for source in file pipe; do
+    if [ $source = file ]; then
+        input=many.txt stdout=filtered.raw run 3
+    else
+        cat many.txt | env $(language_environment) $runner "$program" 3 >filtered.raw 2>err.raw
+    fi
+    expect "a large input from a $source is joined as into a file" \
+        "$(cmp -s filtered.raw manyJ.txt && echo same)" same
+done
 if every_case; then
     input=list.txt run ""
     expect "the filter's empty count exits 1" "$status" 1
@@ -359,6 +372,22 @@ if mount_small_disk "$work/middle" 1m; then
         "strandel-join: $(full_path middle/longJ.txt): No space left on device"
 fi
 
+# Another program cuts the input while the question waits for its answer: a join of what is
+# left would pass for the join of the file named.
+if [ -z "$windows" ]; then
+    printf 'a\nb\nc\n' >cut.txt && printf 'old\n' >cutJ.txt
+    cut_then_answer() {
+        for _ in $(seq 300); do grep -qF "overwrite" screen.txt && break; sleep 0.1; done
+        truncate -s 2 cut.txt
+        echo y
+    }
+    : >screen.txt
+    cut_then_answer | script -qec "$(command_line 1 cut.txt)" /dev/null >screen.txt
+    expect "an input cut meanwhile exits 3" "${PIPESTATUS[1]}" 3
+    expect "an input cut meanwhile names the input and the cause" \
+        "$(grep -cF "strandel-join: $work/cut.txt: Changed by another program during the join" screen.txt)" 1
+fi
+
 # The file named, not another one: Windows cannot hold é in code page 932, and its narrow
 # command line would name tet.txt instead. Linux takes the name's bytes as they are.
 printf 'named\n' >tét.txt && printf 'near\n' >tet.txt
@@ -426,6 +455,8 @@ for order in LE BE; do
     cat utf16.txt | env $(language_environment) $runner "$program" 2 >out.raw 2>err.raw
     expect "UTF-16$order through a pipe exits 0" "$?" 0
     expect "UTF-16$order through a pipe joined in units" "$(bytes out.raw)" "$joined"
+    input=utf16.txt stdout=filtered.raw run 2
+    expect "UTF-16$order from a file through the filter" "$(bytes filtered.raw)" "$joined"
 done
 
 # Another program creates the output right after the existence test: it is replaced only after

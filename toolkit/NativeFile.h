@@ -46,6 +46,9 @@ constexpr long kErrorPathTooLong = -2;
 constexpr long kErrorIsFolder = -3;
 // A device, a pipe, or any other entry that is neither a file nor a folder.
 constexpr long kErrorNotRegularFile = -4;
+// Not a refusal of an open: another program cut, removed or replaced a file while it was open,
+// where the system itself saw nothing wrong.
+constexpr long kErrorChangedMeanwhile = -5;
 
 // Opens without sharing. Returns 0, with `size` the file's size at the open; otherwise the
 // operating system's error number or a refusal number, with nothing open.
@@ -58,7 +61,7 @@ long Close(Handle handle);
 
 // Tells, before a file written is closed, whether another program changed it while it was open:
 // it must be exactly `size` bytes long and still stand under `fullPath`. Returns 0 when it is,
-// otherwise an error number.
+// kErrorChangedMeanwhile when it is not, or the operating system's error number.
 long CheckUnchanged(Handle handle, const std::string& fullPath, uint64_t size);
 
 }  // namespace native_file

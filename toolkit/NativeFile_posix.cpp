@@ -124,7 +124,7 @@ long CheckUnchanged(Handle handle, const std::string& fullPath, uint64_t size) {
     const bool same = status.st_nlink > 0 && static_cast<uint64_t>(status.st_size) == size &&
                       stat(fullPath.c_str(), &underPath) == 0 &&
                       underPath.st_dev == status.st_dev && underPath.st_ino == status.st_ino;
-    return same ? 0 : ESTALE;
+    return same ? 0 : kErrorChangedMeanwhile;
 }
 
 }  // namespace native_file

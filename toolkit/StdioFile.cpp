@@ -52,7 +52,7 @@ size_t CStdioFile::ReadInPlace(size_t capacity, const char*& data) {
     // The file ended before the size it had at the open: another program cut it meanwhile, and
     // a join of what is left would pass for a join of the whole file. The system saw no error.
     if (size == 0 && m_bytesRead < m_sizeAtOpen)
-        Raise(CFileException::genericException, 0);
+        Raise(CFileException::genericException, native_file::kErrorChangedMeanwhile);
     m_bytesRead += size;
     return size;
 }

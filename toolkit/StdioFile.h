@@ -46,8 +46,9 @@ class CStdioFile : public ByteSource, public ByteSink {
     // number or a refusal number of native_file, and `path`.
     bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
 
-    // Throws CFileException (genericException) with the file's full path when reading fails, or
-    // when the file ends before the size it had at the open.
+    // Throws CFileException (genericException) with the file's full path when reading fails, or,
+    // with native_file::kErrorChangedMeanwhile, when the file ends before the size it had at the
+    // open.
     size_t ReadInPlace(size_t capacity, const char*& data) override;
 
     // Throws CFileException (diskFull) when writing fails.
@@ -55,8 +56,8 @@ class CStdioFile : public ByteSource, public ByteSink {
 
     // Writes what is buffered and closes; the file counts as closed even when that fails, which
     // throws CFileException (diskFull). When another program has meanwhile cut, removed or
-    // replaced a file written, it throws CFileException (genericException). Does nothing when
-    // the file is not open.
+    // replaced a file written, it throws CFileException (genericException) with
+    // native_file::kErrorChangedMeanwhile. Does nothing when the file is not open.
     void Close();
 
     bool IsOpen() const { return m_isOpen; }
