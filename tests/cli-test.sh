@@ -439,9 +439,10 @@ if [ -z "$windows" ]; then
     expect "no progress through the joined text on the terminal" \
         "$(printf '%s' "$screen" | grep -c 'B/s')" 0
 fi
-# An input of known size, whose join waits on a reader that starts late: its share in percent.
+# An input of known size, whose join waits on a reader that pauses after its first byte, however
+# long the program takes to start: its share in percent.
 for _ in {1..16}; do cat piece.txt; done >sized.txt
-on_terminal "$(command_line 1) <sized.txt | { sleep 1.5; cat >/dev/null; }"
+on_terminal "$(command_line 1) <sized.txt | { dd bs=1 count=1 status=none; sleep 1.5; cat; } >/dev/null"
 expect "the progress of an input of known size" "$(printf '%s' "$screen" |
     grep -cE '[0-9]+%  [0-9.]+ (B|KiB|MiB) / 1\.0 MiB  [0-9.]+ (B|KiB|MiB)/s')" 1
 on_terminal "$slow_join 2>progress.txt >joined.txt"
