@@ -10,7 +10,8 @@ const MessageTexts kEnglish = {
     u8R"(Usage: strandel-join [-y|--yes] [-n|--no] COUNT [FILE]
 Join every COUNT lines of FILE into one line: "," between the lines, CR LF after each full
 group. Bytes are copied as they are; lines end in LF or CR LF, and a Ctrl+Z byte (0x1A) ends
-the text.
+the text. A text that starts with a UTF-16 byte-order mark (FF FE or FE FF) is joined in its
+16-bit units, and its "," and CR LF are UTF-16 too.
 
 The joined text goes into a new file next to FILE, named like it with "J" before the
 extension (data.txt gives dataJ.txt), and "Joining finished." is written on standard output.
@@ -75,6 +76,8 @@ const MessageTexts kJapanese = {
 ファイルを、行数で指定した行ずつ 1 行に連結します。行と行の間は「,」で、まとまった
 行の最後は CR LF です。バイトはそのまま出力します。入力の改行は LF でも CR LF でも
 かまいません。Ctrl+Z の文字（0x1A）があると、入力はそこで終わりとみなします。
+先頭に BOM（FF FE か FE FF）が付いた UTF-16 のファイルは、2 バイトずつの文字単位で
+連結し、「,」と改行も UTF-16 で書きます。
 
 出力は、ファイルと同じフォルダーに、拡張子の前に「J」を付けた名前で作り
 （data.txt → dataJ.txt）、標準出力に「連結が終わりました。」と出します。

@@ -305,7 +305,7 @@ expect "--help starts with the synopsis" "$(printf '%s\n' "$out" | head -1)" \
     "Usage: strandel-join [-y|--yes] [-n|--no] COUNT [FILE]"
 for part in "  -y, --yes" "  -n, --no" "      --help" "      --version" "COUNT is read" \
     'named like it with "J"' "the question whether to replace it" "Exit status:" "  3  " \
-    "Examples:" "strandel-join 2 <list.txt >pairs.txt"; do
+    "UTF-16 byte-order mark" "Examples:" "strandel-join 2 <list.txt >pairs.txt"; do
     expect "--help tells '$part'" "$(printf '%s\n' "$out" | grep -cF -- "$part")" 1
 done
 language=ja
