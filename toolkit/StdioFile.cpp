@@ -98,7 +98,7 @@ void CStdioFile::Close() {
     if ((writeError != 0 || closeError != 0) && m_causeRaised != CFileException::diskFull)
         Raise(CFileException::diskFull, writeError != 0 ? writeError : closeError);
     // Another program's change is no full disk: the generic cause, with this file's path.
-    if (changeError != 0 && m_causeRaised != CFileException::genericException)
+    if (changeError != 0)
         Raise(CFileException::genericException, changeError);
 }
 
