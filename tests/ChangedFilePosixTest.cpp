@@ -40,6 +40,12 @@ const OutputChange kOutputChanges[] = {
          WriteFileBytes(folder + "/other", "other");
          ASSERT_EQ(rename((folder + "/other").c_str(), path.c_str()), 0);
      }},
+    // The file written lives on under another name, whole: only the path shows the change.
+    {"MovedAwayAndReplaced",
+     [](const std::string& path, const std::string& folder) {
+         ASSERT_EQ(rename(path.c_str(), (folder + "/moved").c_str()), 0);
+         WriteFileBytes(path, "other");
+     }},
 };
 
 class ChangedOutputTest : public ::testing::TestWithParam<OutputChange> {};

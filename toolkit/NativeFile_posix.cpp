@@ -121,7 +121,9 @@ long CheckUnchanged(Handle handle, const std::string& fullPath, uint64_t size) {
     if (fstat(handle, &status) != 0)
         return errno;
     struct stat underPath;
-    const bool same = status.st_nlink > 0 && static_cast<uint64_t>(status.st_size) == size &&
+    // While this handle keeps the file, no other file can take its number: a path that shows no
+    // file, or another one, tells a removal as well as a replacement.
+    const bool same = static_cast<uint64_t>(status.st_size) == size &&
                       stat(fullPath.c_str(), &underPath) == 0 &&
                       underPath.st_dev == status.st_dev && underPath.st_ino == status.st_ino;
     return same ? 0 : kErrorChangedMeanwhile;
