@@ -430,8 +430,9 @@ if [ -z "$windows" ]; then
     if mount_small_disk "$work/small" 1m; then
         on_terminal "$slow_join >small/joined.txt"
         message="strandel-join: standard output: No space left on device"
+        # A line shorter than the one before it ends in the blanks that cover the longer one.
         expect "the progress line is cleared before a message" \
-            "$([[ $screen =~ B/s$cr\ +$cr$message$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
+            "$([[ $screen =~ B/s\ *$cr\ +$cr$message$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
     else
         echo "skipped a full disk under a progress line: cannot mount a small tmpfs here"
     fi
