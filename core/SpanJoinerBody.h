@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/BitScan.h"
 #include "core/GroupRule.h"
 #include "core/SpanJoiner.h"
 
@@ -32,12 +33,6 @@ struct ChunkMasks {
     Mask carriageReturns;
     Mask endsOfText;
 };
-
-template <class Mask>
-unsigned LowestBit(Mask mask) {
-    return sizeof(Mask) > 4 ? static_cast<unsigned>(__builtin_ctzll(mask))
-                            : static_cast<unsigned>(__builtin_ctz(static_cast<uint32_t>(mask)));
-}
 
 // Copies whole chunks and writes each line end in place: the bytes of a line are copied with
 // whole-chunk stores that may run past the line's end, and what follows overwrites the excess.

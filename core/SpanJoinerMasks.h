@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/BitScan.h"
 #include "core/GroupRule.h"
 #include "core/SpanJoiner.h"
 
@@ -37,19 +38,6 @@
 #endif
 
 namespace {
-
-template <class Mask>
-SPAN_JOINER_TARGET unsigned LowestBit(Mask mask) {
-    return sizeof(Mask) > 4 ? static_cast<unsigned>(__builtin_ctzll(mask))
-                            : static_cast<unsigned>(__builtin_ctz(static_cast<uint32_t>(mask)));
-}
-
-template <class Mask>
-SPAN_JOINER_TARGET unsigned HighestBit(Mask mask) {
-    return sizeof(Mask) > 4
-               ? 63 - static_cast<unsigned>(__builtin_clzll(mask))
-               : 31 - static_cast<unsigned>(__builtin_clz(static_cast<uint32_t>(mask)));
-}
 
 template <class Chunk>
 class ChunkJoiner {

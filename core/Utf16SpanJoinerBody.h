@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/BitScan.h"
 #include "core/GroupRule.h"
 #include "core/Utf16SpanJoiner.h"
 #include "core/Utf16Units.h"
@@ -76,7 +77,7 @@ class Utf16SpanJoiner {
             crBeforeLf |= 1;
         size_t unwritten = offset;
         do {
-            const unsigned bit = static_cast<unsigned>(__builtin_ctz(stops));
+            const unsigned bit = LowestBit(stops);
             const size_t at = offset + bit;
             Chunk::Copy(m_out, bytes + (unwritten - offset));
             m_out += at - unwritten;
