@@ -1,5 +1,22 @@
 #include "toolkit/BlockPipe.h"
 
+#include <chrono>
+
+namespace {
+
+// Both sides move a block of a few hundred KiB in about the same time, so the one that waits
+// usually gets its block within a few tens of microseconds: less than falling asleep and being
+// woken costs.
+constexpr auto kSpinTime = std::chrono::microseconds(50);
+
+inline void PauseSpinning() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 BlockPipe::BlockPipe(size_t blockBytes, size_t blockCount)
     : m_blockBytes(blockBytes), m_bytes(new char[blockBytes * blockCount]), m_blocks(blockCount) {
     m_free.reserve(blockCount);
@@ -10,9 +27,31 @@ BlockPipe::BlockPipe(size_t blockBytes, size_t blockCount)
     }
 }
 
+template <typename Ready>
+void BlockPipe::WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
+    if (ready())
+        return;
+    const unsigned seen = m_changes.load(std::memory_order_relaxed);
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    bool changed = false;
+    do {
+        for (int i = 0; i < 64 && !changed; ++i) {
+            PauseSpinning();
+            changed = m_changes.load(std::memory_order_relaxed) != seen;
+        }
+    } while (!changed && std::chrono::steady_clock::now() < until);
+    lock.lock();
+    m_changed.wait(lock, ready);
+}
+
+void BlockPipe::Changed() {
+    m_changes.fetch_add(1, std::memory_order_relaxed);
+}
+
 BlockPipe::Block* BlockPipe::TakeFree() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_closed || !m_free.empty(); });
+    WaitUntil(lock, [this] { return m_closed || !m_free.empty(); });
     if (m_closed)
         return nullptr;
     Block* const block = m_free.back();
@@ -25,13 +64,14 @@ void BlockPipe::QueueFull(Block& block) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_full.push_back(&block);
+        Changed();
     }
     m_changed.notify_all();
 }
 
 BlockPipe::Block* BlockPipe::OldestFull() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_closed || !m_full.empty(); });
+    WaitUntil(lock, [this] { return m_closed || !m_full.empty(); });
     return m_full.empty() ? nullptr : m_full.front();
 }
 
@@ -40,6 +80,7 @@ void BlockPipe::FreeOldest() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_free.push_back(m_full.front());
         m_full.erase(m_full.begin());
+        Changed();
     }
     m_changed.notify_all();
 }
@@ -48,6 +89,7 @@ void BlockPipe::Close() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_closed = true;
+        Changed();
     }
     m_changed.notify_all();
 }

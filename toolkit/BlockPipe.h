@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -39,6 +40,12 @@ class BlockPipe {
     void Close();
 
   private:
+    // Waits until `ready` holds, spinning briefly before falling asleep.
+    template <typename Ready>
+    void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready);
+    // Called with the lock held, after a block changed queues or the pipe closed.
+    void Changed();
+
     const size_t m_blockBytes;
     std::unique_ptr<char[]> m_bytes;
     std::vector<Block> m_blocks;
@@ -49,6 +56,8 @@ class BlockPipe {
     std::vector<Block*> m_free;
     std::vector<Block*> m_full;  // oldest first
     bool m_closed = false;
+    // Counts the changes, so that a spinning side sees one without taking the lock.
+    std::atomic<unsigned> m_changes{0};
 };
 
 // Starts a thread that moves a file's blocks. A thread that cannot be started is memory that
