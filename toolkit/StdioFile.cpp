@@ -1,5 +1,7 @@
 #include "toolkit/StdioFile.h"
 
+#include <algorithm>
+
 #include "toolkit/Exceptions.h"
 
 CStdioFile::~CStdioFile() {
@@ -37,6 +39,7 @@ long CStdioFile::OpenFile(const char* path, unsigned flags) {
     m_isOpen = true;
     m_forWriting = forWriting;
     m_bytesRead = 0;
+    m_readSize = m_readUsed = 0;
     m_causeRaised = 0;
     return 0;
 }
@@ -44,16 +47,23 @@ long CStdioFile::OpenFile(const char* path, unsigned flags) {
 size_t CStdioFile::ReadInPlace(size_t capacity, const char*& data) {
     if (!m_isOpen || m_forWriting)
         Raise(CFileException::genericException, 0);
-    if (!m_readAhead)
-        m_readAhead.reset(new ReadAhead(m_handle, m_blockBytes, m_blockCount));
-    size_t size = 0;
-    if (const long error = m_readAhead->Next(capacity, data, size))
-        Raise(CFileException::genericException, error);
-    // The file ended before the size it had at the open: another program cut it meanwhile, and
-    // a join of what is left would pass for a join of the whole file. The system saw no error.
-    if (size == 0 && m_bytesRead < m_sizeAtOpen)
-        Raise(CFileException::genericException, native_file::kErrorChangedMeanwhile);
-    m_bytesRead += size;
+    if (!m_readBlock)
+        m_readBlock.reset(new char[m_blockBytes]);
+    if (m_readUsed == m_readSize) {
+        m_readUsed = m_readSize = 0;
+        if (const long error =
+                native_file::Read(m_handle, m_readBlock.get(), m_blockBytes, m_readSize))
+            Raise(CFileException::genericException, error);
+        // The file ended before the size it had at the open: another program cut it meanwhile,
+        // and a join of what is left would pass for a join of the whole file. The system saw no
+        // error.
+        if (m_readSize == 0 && m_bytesRead < m_sizeAtOpen)
+            Raise(CFileException::genericException, native_file::kErrorChangedMeanwhile);
+        m_bytesRead += m_readSize;
+    }
+    const size_t size = std::min(capacity, m_readSize - m_readUsed);
+    data = m_readBlock.get() + m_readUsed;
+    m_readUsed += size;
     return size;
 }
 
@@ -87,7 +97,8 @@ void CStdioFile::Close() {
     }
     // Nothing runs on the file any more once these are gone.
     m_writeBehind.reset();
-    m_readAhead.reset();
+    m_readBlock.reset();
+    m_readSize = m_readUsed = 0;
     const long changeError = m_forWriting && writeError == 0
                                  ? native_file::CheckUnchanged(m_handle, m_fullPath, bytesWritten)
                                  : 0;

@@ -7,16 +7,15 @@
 
 #include "core/ByteStreams.h"
 #include "toolkit/NativeFile.h"
-#include "toolkit/ReadAhead.h"
 #include "toolkit/WriteBehind.h"
 
 class CFileException;
 
-// A file opened for reading or for writing, without sharing. Reading hands out blocks read ahead;
-// writing is buffered and written behind, and what is still buffered reaches the file at the
-// latest when it closes. Both start with the first bytes read or written. Failures of either are
-// raised on the caller's thread, each only once: a close that meets a failure already raised says
-// nothing more.
+// A file opened for reading or for writing, without sharing. Reading hands out the blocks it
+// reads; writing is buffered and written behind, and what is still buffered reaches the file at
+// the latest when it closes. Both start with the first bytes read or written. Failures of either
+// are raised on the caller's thread, each only once: a close that meets a failure already raised
+// says nothing more.
 class CStdioFile : public ByteSource, public ByteSink {
   public:
     // modeCreateNew is this toolkit's own: it creates a file only where nothing stands yet.
@@ -27,8 +26,9 @@ class CStdioFile : public ByteSource, public ByteSink {
         modeCreateNew = 0x100000,
     };
 
-    // What a transfer moves at a time, and how many blocks each file keeps in flight: the page
-    // cache takes writes of this size quickest on the machines measured.
+    // What a read or a write moves at a time, and how many blocks a file written keeps in flight:
+    // the page cache takes writes of this size quickest on the machines measured. Reading on a
+    // thread of its own too was measured slower: three threads take turns on two processors.
     static constexpr size_t kBlockBytes = 256 * 1024;
     static constexpr size_t kBlockCount = 4;
 
@@ -82,9 +82,12 @@ class CStdioFile : public ByteSource, public ByteSink {
     uint64_t m_bytesRead = 0;
     // The cause of a failure raised since the open: a close does not raise it again.
     int m_causeRaised = 0;
-    // At most one of them, made with the first read or write; m_next and m_end lie in
-    // m_blockBeingFilled, when there is one.
-    std::unique_ptr<ReadAhead> m_readAhead;
+    // Made with the first read: the block read last, m_readSize bytes, of which the first
+    // m_readUsed are handed out.
+    std::unique_ptr<char[]> m_readBlock;
+    size_t m_readSize = 0;
+    size_t m_readUsed = 0;
+    // Made with the first write; m_next and m_end lie in m_blockBeingFilled, when there is one.
     std::unique_ptr<WriteBehind> m_writeBehind;
     BlockPipe::Block* m_blockBeingFilled = nullptr;
 };
