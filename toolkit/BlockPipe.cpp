@@ -1,6 +1,7 @@
 #include "toolkit/BlockPipe.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -27,21 +28,29 @@ BlockPipe::BlockPipe(size_t blockBytes, size_t blockCount)
     }
 }
 
+void BlockPipe::SpinWhileUnchanged(unsigned seen) const {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    do {
+        for (int i = 0; i < 64; ++i) {
+            PauseSpinning();
+            if (m_changes.load(std::memory_order_relaxed) != seen)
+                return;
+        }
+    } while (std::chrono::steady_clock::now() < until);
+}
+
 template <typename Ready>
 void BlockPipe::WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
     if (ready())
         return;
-    const unsigned seen = m_changes.load(std::memory_order_relaxed);
-    lock.unlock();
-    const auto until = std::chrono::steady_clock::now() + kSpinTime;
-    bool changed = false;
-    do {
-        for (int i = 0; i < 64 && !changed; ++i) {
-            PauseSpinning();
-            changed = m_changes.load(std::memory_order_relaxed) != seen;
-        }
-    } while (!changed && std::chrono::steady_clock::now() < until);
-    lock.lock();
+    // On a single processor the other side cannot hand on anything while this one spins.
+    static const bool othersRunMeanwhile = std::thread::hardware_concurrency() > 1;
+    if (othersRunMeanwhile) {
+        const unsigned seen = m_changes.load(std::memory_order_relaxed);
+        lock.unlock();
+        SpinWhileUnchanged(seen);
+        lock.lock();
+    }
     m_changed.wait(lock, ready);
 }
 

@@ -43,6 +43,8 @@ class BlockPipe {
     // Waits until `ready` holds, spinning briefly before falling asleep.
     template <typename Ready>
     void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready);
+    // Returns once a change other than `seen` is counted, or after a short while.
+    void SpinWhileUnchanged(unsigned seen) const;
     // Called with the lock held, after a block changed queues or the pipe closed.
     void Changed();
 
