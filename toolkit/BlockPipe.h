@@ -20,7 +20,6 @@ class BlockPipe {
         char* bytes = nullptr;  // BlockBytes() long
         size_t size = 0;        // filled
         size_t used = 0;        // of `size`, what the emptying side has taken
-        long error = 0;         // the operating system's error number of the read that filled it
     };
 
     // Throws std::bad_alloc when the blocks cannot be had.

@@ -98,7 +98,6 @@ void CStdioFile::Close() {
     // Nothing runs on the file any more once these are gone.
     m_writeBehind.reset();
     m_readBlock.reset();
-    m_readSize = m_readUsed = 0;
     const long changeError = m_forWriting && writeError == 0
                                  ? native_file::CheckUnchanged(m_handle, m_fullPath, bytesWritten)
                                  : 0;
