@@ -25,7 +25,7 @@ std::string ReadToEnd(CStdioFile& file) {
 }
 
 // Joins the file at `inputPath` into the one at `outputPath` as the join command does, both
-// files moving blocks of `blockBytes`, `blockCount` of them each way.
+// files moving blocks of `blockBytes`, the output keeping `blockCount` of them in flight.
 void JoinFile(const std::string& inputPath,
               const std::string& outputPath,
               int32_t groupSize,
@@ -148,7 +148,21 @@ TEST(StdioFileTest, JoinsThroughTinyBlocksLikeTheReference) {
     }
 }
 
-// Each file reads and writes on threads of its own: two joins at once share nothing.
+TEST(StdioFileTest, AFileOpenedAgainReadsItsNewFileFromTheStart) {
+    TempFolder folder;
+    WriteFileBytes(folder / "first.txt", "abcdef");
+    WriteFileBytes(folder / "second.txt", "uvwxyz");
+    CStdioFile file(2);
+    ASSERT_TRUE(file.Open((folder / "first.txt").c_str(), CStdioFile::modeRead));
+    const char* data = nullptr;
+    ASSERT_EQ(file.ReadInPlace(1, data), 1u);
+    // Half of the first file's block is still unread when the file is opened again.
+    ASSERT_TRUE(file.Open((folder / "second.txt").c_str(), CStdioFile::modeRead));
+    EXPECT_EQ(ReadToEnd(file), "uvwxyz");
+}
+
+// A file written has a thread of its own, a file read is read on its caller's thread: two joins
+// at once share nothing.
 TEST(StdioFileTest, TwoThreadsOpenReadAndCloseFilesAtOnce) {
     TempFolder folder;
     std::string input;
