@@ -23,6 +23,7 @@ trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; unmount_small_disks; chmod
 cd "$work"
 failures=0
 checks=0
+last_run=none
 
 to_utf8() {
     if [ -n "$encoding" ]; then iconv -f "$encoding" -t UTF-8; else cat; fi
@@ -45,12 +46,16 @@ language_environment() {
 # run [ARGUMENT...]: runs the program with standard input from $input (default /dev/null),
 # standard output into $stdout (default out.raw) and standard error into $stderr (default
 # err.raw). A run that waits for ever (on a pipe, say) fails instead of hanging the tests.
+# $out and $err are what the run wrote there, when it wrote into those files.
 run() {
+    local output=${stdout:-out.raw} errors=${stderr:-err.raw}
     env $(language_environment) timeout 300 $runner "$program" "$@" \
-        <"${input:-/dev/null}" >"${stdout:-out.raw}" 2>"${stderr:-err.raw}"
+        <"${input:-/dev/null}" >"$output" 2>"$errors"
     status=$?
-    out=$(to_utf8 <out.raw | tr -d '\r')
-    err=$(to_utf8 <err.raw | tr -d '\r')
+    out= err=
+    [ "$output" = out.raw ] && out=$(to_utf8 <out.raw | tr -d '\r')
+    [ "$errors" = err.raw ] && err=$(to_utf8 <err.raw | tr -d '\r')
+    last_run="run $* (language $language): exit $status, stdout $(printf %q "$out"), stderr $(printf %q "$err")"
 }
 
 # on_terminal COMMAND: runs a shell command with a terminal of its own (standard input and
@@ -59,6 +64,7 @@ run() {
 on_terminal() {
     screen=$(env $(language_environment) SHELL=/bin/bash script -qec "$1" /dev/null </dev/null |
         sed 's/\x1b\[?25[lh]//g')
+    last_run="on a terminal: $1: screen $(printf %q "$screen")"
 }
 
 # The reading of the arguments and the texts are the same code everywhere: the Linux runs check
@@ -69,7 +75,7 @@ expect() {  # expect DESCRIPTION ACTUAL EXPECTED
     checks=$((checks + 1))
     if [ "$2" != "$3" ]; then
         failures=$((failures + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$3" "$2"
+        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n  after:    %s\n' "$1" "$3" "$2" "$last_run"
     fi
 }
 
@@ -417,7 +423,8 @@ language=en
 # Progress: one line, written over, on a terminal only, cleared at the end; the joined bytes
 # are those of a quick join.
 slow_lines >slow.txt
-$runner "$program" 1 <slow.txt >expected.txt 2>/dev/null
+input=slow.txt stdout=expected.txt run 1
+expect "the quick join of the slow lines exits 0" "$status" 0
 slow_join="$(declare -f slow_lines); slow_lines | $(command_line 1)"
 on_terminal "$slow_join >joined.txt"
 expect "a slow join shows its progress" "$(printf '%s' "$screen" | grep -q 'B/s' && echo shown)" shown
