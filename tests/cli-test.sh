@@ -428,7 +428,7 @@ expect "the quick join of the slow lines exits 0" "$status" 0
 slow_join="$(declare -f slow_lines); slow_lines | $(command_line 1)"
 on_terminal "$slow_join >joined.txt"
 expect "a slow join shows its progress" "$(printf '%s' "$screen" | grep -q 'B/s' && echo shown)" shown
-expect "the slow join's bytes" "$(cmp -s joined.txt expected.txt && echo same)" same
+expect "the slow join's bytes" "$(cmp joined.txt expected.txt 2>&1 && echo same)" same
 if [ -z "$windows" ]; then
     cr=$'\r'
     expect "the progress line is cleared at the end" \
