@@ -21,7 +21,7 @@
 #   --pin-references CPU
 #            run cat, dd and paste on this processor only. On a virtual machine one processor
 #            can be far slower than the other for a program of one thread (here the disk's
-#            interrupts all land on processor 1); the join, which uses three threads, stays free
+#            interrupts all land on processor 1); the join, which uses two threads, stays free
 #   --wine   also time this Windows strandel-join.exe under scripts/wine-run.sh against the
 #            native join measured the same way: both overwrite the output of the run before
 #            instead of making a fresh file, which costs more than a fresh file does

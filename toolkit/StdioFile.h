@@ -27,9 +27,10 @@ class CStdioFile : public ByteSource, public ByteSink {
     };
 
     // What a read or a write moves at a time, and how many blocks a file written keeps in flight:
-    // the page cache takes writes of this size quickest on the machines measured. Reading on a
+    // with blocks of 512 KiB the join ran faster than with 256 KiB on every input in most
+    // invocations of the benchmark, and than with 1 MiB on all inputs but one. Reading on a
     // thread of its own too was measured slower: three threads take turns on two processors.
-    static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr size_t kBlockBytes = 512 * 1024;
     static constexpr size_t kBlockCount = 4;
 
     explicit CStdioFile(size_t blockBytes = kBlockBytes, size_t blockCount = kBlockCount)
