@@ -10,6 +10,12 @@ namespace {
 // woken costs.
 constexpr auto kSpinTime = std::chrono::microseconds(50);
 
+// On a single processor the other side cannot hand on anything while this one spins.
+bool OthersRunMeanwhile() {
+    static const bool othersRunMeanwhile = std::thread::hardware_concurrency() > 1;
+    return othersRunMeanwhile;
+}
+
 inline void PauseSpinning() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -19,7 +25,7 @@ inline void PauseSpinning() {
 }  // namespace
 
 BlockPipe::BlockPipe(size_t blockBytes, size_t blockCount)
-    : m_blockBytes(blockBytes), m_bytes(new char[blockBytes * blockCount]), m_blocks(blockCount) {
+    : m_bytes(new char[blockBytes * blockCount]), m_blocks(blockCount) {
     m_free.reserve(blockCount);
     m_full.reserve(blockCount);
     for (size_t i = 0; i < blockCount; ++i) {
@@ -43,9 +49,7 @@ template <typename Ready>
 void BlockPipe::WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
     if (ready())
         return;
-    // On a single processor the other side cannot hand on anything while this one spins.
-    static const bool othersRunMeanwhile = std::thread::hardware_concurrency() > 1;
-    if (othersRunMeanwhile) {
+    if (OthersRunMeanwhile()) {
         const unsigned seen = m_changes.load(std::memory_order_relaxed);
         lock.unlock();
         SpinWhileUnchanged(seen);

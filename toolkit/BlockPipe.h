@@ -17,7 +17,7 @@
 class BlockPipe {
   public:
     struct Block {
-        char* bytes = nullptr;  // BlockBytes() long
+        char* bytes = nullptr;  // `blockBytes` long, as constructed
         size_t size = 0;        // filled
         size_t used = 0;        // of `size`, what the emptying side has taken
     };
@@ -26,8 +26,6 @@ class BlockPipe {
     BlockPipe(size_t blockBytes, size_t blockCount);
     BlockPipe(const BlockPipe&) = delete;
     BlockPipe& operator=(const BlockPipe&) = delete;
-
-    size_t BlockBytes() const { return m_blockBytes; }
 
     // Waits for a free block, which comes empty; nullptr once the pipe is closed.
     Block* TakeFree();
@@ -47,7 +45,6 @@ class BlockPipe {
     // Called with the lock held, after a block changed queues or the pipe closed.
     void Changed();
 
-    const size_t m_blockBytes;
     std::unique_ptr<char[]> m_bytes;
     std::vector<Block> m_blocks;
     std::mutex m_mutex;
