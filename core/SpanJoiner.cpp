@@ -17,7 +17,7 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
         variants.push_back(&kAvx512SpanJoinVariant);
 #endif
     if (hasAvx512Vbmi2)
-        variants.push_back(&kAvx512HalfSpanJoinVariant);
+        variants.push_back(&kAvx512HalvedSpanJoinVariant);
     if (__builtin_cpu_supports("avx2"))
         variants.push_back(&kAvx2SpanJoinVariant);
     if (__builtin_cpu_supports("sse2"))

@@ -122,7 +122,7 @@ class ChunkJoiner {
     Finish(size_t consumed, bool textEnded, char* output, JoinProgress& progress) const {
         if (m_linesPerGroup != 0) {
             progress.linesInGroup = static_cast<int32_t>(
-                m_linesPerGroup - 1 - static_cast<uint32_t>(m_linesBeforeGroupEnd));
+                m_linesPerGroup - 1 - m_linesBeforeGroupEnd);
         }
         if (m_lastLineFeeds != 0)
             progress.lineStarted = consumed > m_lastLineFeedsAt + HighestBit(m_lastLineFeeds) + 1;
@@ -176,15 +176,15 @@ class ChunkJoiner {
     SPAN_JOINER_TARGET __attribute__((always_inline)) Mask GroupEnds(Mask lineFeeds) {
         const Mask pattern =
             m_linesBeforeGroupEnd < kBits ? m_groupEndPattern << m_linesBeforeGroupEnd : 0;
-        const Mask lines = m_linesIntoGroup[Chunk::Count(lineFeeds)];
-        const Mask before = m_linesBeforeGroupEnd - lines;
+        const uint32_t lines = m_linesIntoGroup[Chunk::Count(lineFeeds)];
+        const uint32_t before = m_linesBeforeGroupEnd - lines;
         m_linesBeforeGroupEnd = m_linesBeforeGroupEnd < lines ? before + m_linesPerGroup : before;
         return Chunk::Deposit(pattern, lineFeeds);
     }
 
     // Far beyond any chunk, for lines that are not counted into groups: it counts down from
     // there without ever reaching a chunk, and no group end is picked then anyway.
-    static constexpr Mask kNoGroupEnd = ~Mask{0} >> 1;
+    static constexpr uint32_t kNoGroupEnd = ~uint32_t{0} >> 1;
 
     const char* const m_input;
     char* m_out;                     // next output byte; what lies beyond it is scratch
@@ -192,7 +192,7 @@ class ChunkJoiner {
     const Mask m_groupEndPattern;
     const uint8_t* const m_linesIntoGroup;  // modulo m_linesPerGroup; n itself when not counted
     // The lines still to come before the one that completes the group, below m_linesPerGroup.
-    Mask m_linesBeforeGroupEnd;
+    uint32_t m_linesBeforeGroupEnd;
     Mask m_crAtChunkEnd = 0;  // 1 when the chunk before ended in CR, else 0
     // The LFs of the last chunk that had any, and its offset: the current line starts after
     // the highest.

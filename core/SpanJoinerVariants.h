@@ -8,10 +8,10 @@ extern const SpanJoinVariant kPortableSpanJoinVariant;
 #define STRANDEL_X86_SPAN_JOIN_VARIANTS 1
 extern const SpanJoinVariant kSse2SpanJoinVariant;
 extern const SpanJoinVariant kAvx2SpanJoinVariant;
-extern const SpanJoinVariant kAvx512HalfSpanJoinVariant;
+extern const SpanJoinVariant kAvx512HalvedSpanJoinVariant;
 #endif
-// A 32-bit processor handles the 64-bit masks of 64-byte chunks in halves, which costs more than
-// the wider chunk saves; it has the join of 32-byte chunks instead.
+// The AVX-512 join with 64-bit mask instructions; the 32-bit program has only the one that takes
+// its masks in halves.
 #if defined(__x86_64__)
 #define STRANDEL_AVX512_SPAN_JOIN_VARIANT 1
 extern const SpanJoinVariant kAvx512SpanJoinVariant;

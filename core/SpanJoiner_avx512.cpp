@@ -14,44 +14,95 @@
 
 namespace {
 
-// Byte indices for VPERMT2B that give each byte two slots, a CR from the second vector and then
-// the byte itself from the first: for the first and the second half of a vector of 64 bytes
-// (`wide`), and of one of 32 bytes (`narrow`).
+// Byte indices for VPERMT2B that give each byte of one half of a 64-byte vector two slots: the
+// byte at the same place in the second vector, then the byte itself from the first. With a
+// vector of CRs second, a CR and the byte.
 struct SlotIndices {
-    alignas(64) uint8_t wide[2][64];
-    alignas(32) uint8_t narrow[2][32];
+    alignas(64) uint8_t half[2][64];
 };
 
 constexpr SlotIndices MakeSlotIndices() {
     SlotIndices indices{};
     for (unsigned half = 0; half < 2; ++half) {
-        for (unsigned slot = 0; slot < 64; ++slot)
-            indices.wide[half][slot] = slot % 2 ? 32 * half + slot / 2 : 64;
-        for (unsigned slot = 0; slot < 32; ++slot)
-            indices.narrow[half][slot] = slot % 2 ? 16 * half + slot / 2 : 32;
+        for (unsigned slot = 0; slot < 64; ++slot) {
+            const unsigned byte = 32 * half + slot / 2;
+            indices.half[half][slot] = static_cast<uint8_t>(slot % 2 ? byte : 64 + byte);
+        }
     }
     return indices;
 }
 
 constexpr SlotIndices kSlotIndices = MakeSlotIndices();
 
-// Which slots to keep, two bits a byte, the CR's first: the bytes of `kept`, and a CR before
-// each byte of `crsBefore`.
-template <class Mask>
-SPAN_JOINER_TARGET Mask KeptSlots(Mask kept, Mask crsBefore) {
-    constexpr Mask kByteSlots = static_cast<Mask>(0xAAAAAAAAAAAAAAAAu);
-    if constexpr (sizeof(Mask) > 4)
-        return _pdep_u64(kept, kByteSlots) | _pdep_u64(crsBefore, ~kByteSlots);
-    else
-        return _pdep_u32(kept, kByteSlots) | _pdep_u32(crsBefore, ~kByteSlots);
+SPAN_JOINER_TARGET inline __m512i SlotIndicesOf(unsigned half) {
+    return _mm512_load_si512(kSlotIndices.half[half]);
 }
 
+// How a chunk's 64-bit masks are counted, deposited and spread to slots; the two ways differ
+// only in speed. Each has these static functions:
+//   unsigned Count(uint64_t mask);                     the bits set
+//   uint64_t Deposit(uint64_t pattern, uint64_t mask); the i-th set bit of `mask` for each bit i
+//                                                      of `pattern` (pdep)
+//   __mmask64 KeptSlots(unsigned half, uint64_t kept, uint64_t crsBefore);
+//       which of the slots of the chunk's `half` to keep, two a byte, the CR's first: the
+//       bytes of `kept`, and a CR before each byte of `crsBefore`
+
 #if STRANDEL_AVX512_SPAN_JOIN_VARIANT
+
+// A 64-bit processor counts and deposits the bits of a 64-bit mask with one instruction each.
+struct WholeMaskBits {
+    SPAN_JOINER_TARGET static unsigned Count(uint64_t mask) {
+        return static_cast<unsigned>(_mm_popcnt_u64(mask));
+    }
+
+    SPAN_JOINER_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
+        return _pdep_u64(pattern, mask);
+    }
+
+    SPAN_JOINER_TARGET static __mmask64 KeptSlots(unsigned half,
+                                                  uint64_t kept,
+                                                  uint64_t crsBefore) {
+        constexpr uint64_t kByteSlots = 0xAAAAAAAAAAAAAAAAu;
+        return _pdep_u64(kept >> 32 * half, kByteSlots) |
+               _pdep_u64(crsBefore >> 32 * half, ~kByteSlots);
+    }
+};
+
+#endif
+
+// A 32-bit processor has those instructions for 32 bits only: it counts and deposits in two
+// halves, and spreads the masks to slots as bytes in vector registers, the same way as the
+// chunk's bytes. 64-bit programs have it too, so that the 32-bit program's join runs in their
+// tests.
+struct HalvedMaskBits {
+    SPAN_JOINER_TARGET static uint32_t Low(uint64_t mask) { return static_cast<uint32_t>(mask); }
+    SPAN_JOINER_TARGET static uint32_t High(uint64_t mask) {
+        return static_cast<uint32_t>(mask >> 32);
+    }
+
+    SPAN_JOINER_TARGET static unsigned Count(uint64_t mask) {
+        return static_cast<unsigned>(_mm_popcnt_u32(Low(mask)) + _mm_popcnt_u32(High(mask)));
+    }
+
+    SPAN_JOINER_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
+        const uint32_t low = _pdep_u32(Low(pattern), Low(mask));
+        const uint64_t rest = pattern >> _mm_popcnt_u32(Low(mask));
+        return low | uint64_t{_pdep_u32(Low(rest), High(mask))} << 32;
+    }
+
+    SPAN_JOINER_TARGET static __mmask64 KeptSlots(unsigned half,
+                                                  uint64_t kept,
+                                                  uint64_t crsBefore) {
+        return _mm512_movepi8_mask(_mm512_permutex2var_epi8(
+            _mm512_movm_epi8(kept), SlotIndicesOf(half), _mm512_movm_epi8(crsBefore)));
+    }
+};
 
 // One 64-byte vector per chunk: the comparisons give their 64-bit masks directly. Each half of
 // the chunk is spread to two slots a byte, a CR and the byte, and the processor's compress
 // instruction keeps the slots wanted: it leaves out the CRs of CR LF and puts a CR before the
 // LF that ends a group, with no branch for either.
+template <class MaskBits>
 struct Avx512Chunk {
     using Mask = uint64_t;
     static constexpr size_t kBytes = 64;
@@ -76,12 +127,10 @@ struct Avx512Chunk {
         _mm512_storeu_si512(to, Load(from));
     }
 
-    SPAN_JOINER_TARGET static unsigned Count(Mask mask) {
-        return static_cast<unsigned>(_mm_popcnt_u64(mask));
-    }
+    SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return MaskBits::Count(mask); }
 
     SPAN_JOINER_TARGET static Mask Deposit(Mask pattern, Mask mask) {
-        return _pdep_u64(pattern, mask);
+        return MaskBits::Deposit(pattern, mask);
     }
 
     SPAN_JOINER_TARGET static size_t Rewrite(char* to,
@@ -93,86 +142,16 @@ struct Avx512Chunk {
             _mm512_mask_mov_epi8(Load(from), lineFeeds & ~groupEnds, _mm512_set1_epi8(','));
         const __m512i carriageReturns = _mm512_set1_epi8('\r');
         const Mask kept = ~crsBeforeLf;
-        const Mask firstKept = KeptSlots(kept, groupEnds);
-        const Mask secondKept = KeptSlots(kept >> 32, groupEnds >> 32);
+        const __mmask64 firstKept = MaskBits::KeptSlots(0, kept, groupEnds);
+        const __mmask64 secondKept = MaskBits::KeptSlots(1, kept, groupEnds);
         const unsigned firstLength = Count(firstKept);
         _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(
-                                    firstKept, _mm512_permutex2var_epi8(
-                                                   joined, _mm512_load_si512(kSlotIndices.wide[0]),
-                                                   carriageReturns)));
+                                    firstKept, _mm512_permutex2var_epi8(joined, SlotIndicesOf(0),
+                                                                        carriageReturns)));
         _mm512_storeu_si512(
             to + firstLength,
             _mm512_maskz_compress_epi8(
-                secondKept, _mm512_permutex2var_epi8(
-                                joined, _mm512_load_si512(kSlotIndices.wide[1]), carriageReturns)));
-        return firstLength + Count(secondKept);
-    }
-};
-
-#endif
-
-// One 32-byte vector per chunk, with masks of 32 bits, which a 32-bit processor holds in one
-// register: otherwise the same as Avx512Chunk. 64-bit programs have it too, where the 64-byte
-// chunk is faster, so that the 32-bit program's join runs in their tests.
-struct Avx512HalfChunk {
-    using Mask = uint32_t;
-    static constexpr size_t kBytes = 32;
-
-    SPAN_JOINER_TARGET static __m256i Load(const char* bytes) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-    }
-
-    SPAN_JOINER_TARGET static Mask Equal(const char* bytes, char value) {
-        return _mm256_cmpeq_epi8_mask(Load(bytes), _mm256_set1_epi8(value));
-    }
-
-    SPAN_JOINER_TARGET static Mask Stops(const char* bytes) {
-        return _mm256_cmpeq_epi8_mask(_mm256_or_si256(Load(bytes), _mm256_set1_epi8(0x10)),
-                                      _mm256_set1_epi8(0x1a));
-    }
-
-    SPAN_JOINER_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
-    SPAN_JOINER_TARGET static Mask CarriageReturns(const char* bytes) { return Equal(bytes, '\r'); }
-    SPAN_JOINER_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
-
-    SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), Load(from));
-    }
-
-    SPAN_JOINER_TARGET static unsigned Count(Mask mask) {
-        return static_cast<unsigned>(_mm_popcnt_u32(mask));
-    }
-
-    SPAN_JOINER_TARGET static Mask Deposit(Mask pattern, Mask mask) {
-        return _pdep_u32(pattern, mask);
-    }
-
-    SPAN_JOINER_TARGET static __m256i Indices(const uint8_t* indices) {
-        return _mm256_load_si256(reinterpret_cast<const __m256i*>(indices));
-    }
-
-    SPAN_JOINER_TARGET static size_t Rewrite(char* to,
-                                             const char* from,
-                                             Mask lineFeeds,
-                                             Mask groupEnds,
-                                             Mask crsBeforeLf) {
-        const __m256i joined =
-            _mm256_mask_mov_epi8(Load(from), lineFeeds & ~groupEnds, _mm256_set1_epi8(','));
-        const __m256i carriageReturns = _mm256_set1_epi8('\r');
-        const Mask kept = ~crsBeforeLf;
-        const Mask firstKept = KeptSlots(kept, groupEnds);
-        const Mask secondKept = KeptSlots(kept >> 16, groupEnds >> 16);
-        const unsigned firstLength = Count(firstKept);
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(to),
-            _mm256_maskz_compress_epi8(
-                firstKept, _mm256_permutex2var_epi8(joined, Indices(kSlotIndices.narrow[0]),
-                                                    carriageReturns)));
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(to + firstLength),
-            _mm256_maskz_compress_epi8(
-                secondKept, _mm256_permutex2var_epi8(joined, Indices(kSlotIndices.narrow[1]),
-                                                     carriageReturns)));
+                secondKept, _mm512_permutex2var_epi8(joined, SlotIndicesOf(1), carriageReturns)));
         return firstLength + Count(secondKept);
     }
 };
@@ -180,9 +159,10 @@ struct Avx512HalfChunk {
 }  // namespace
 
 #if STRANDEL_AVX512_SPAN_JOIN_VARIANT
-extern const SpanJoinVariant kAvx512SpanJoinVariant = {"avx512", JoinSpanByChunks<Avx512Chunk>};
+extern const SpanJoinVariant kAvx512SpanJoinVariant = {
+    "avx512", JoinSpanByChunks<Avx512Chunk<WholeMaskBits>>};
 #endif
-extern const SpanJoinVariant kAvx512HalfSpanJoinVariant = {"avx512-32",
-                                                           JoinSpanByChunks<Avx512HalfChunk>};
+extern const SpanJoinVariant kAvx512HalvedSpanJoinVariant = {
+    "avx512-32", JoinSpanByChunks<Avx512Chunk<HalvedMaskBits>>};
 
 #endif
