@@ -18,7 +18,7 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
 #endif
     if (hasAvx512Vbmi2)
         variants.push_back(&kAvx512HalvedSpanJoinVariant);
-    if (__builtin_cpu_supports("avx2"))
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
         variants.push_back(&kAvx2SpanJoinVariant);
     if (__builtin_cpu_supports("sse2"))
         variants.push_back(&kSse2SpanJoinVariant);

@@ -1,14 +1,13 @@
-// The join of one stretch of input, shared by every variant. Each variant's source file defines
-// SPAN_JOINER_TARGET (the instruction set its functions are built for) and a chunk type,
-// includes this file once and points its variant at JoinSpanWith for that type. Everything here has
-// internal linkage, so that the linker never takes code built for one instruction set for
-// another's.
+// The join of one stretch of input, shared by the variants without a compress instruction. Each
+// variant's source file defines SPAN_JOINER_TARGET (the instruction set its functions are built
+// for) and a chunk type, includes this file once and points its variant at JoinSpanWith for that
+// type. Everything here has internal linkage, so that the linker never takes code built for one
+// instruction set for another's.
 //
 // The chunk type works on kBytes input bytes, with a Mask type of as many bits, and has three
 // static functions:
 //   Mask Stops(const char* bytes);           bit i set when byte i is LF or the end-of-text byte
-//   ChunkMasks<Mask> Classify(const char* bytes);  LF, CR and end-of-text bytes, one mask
-//       each; of the CRs only those right before an LF matter
+//   unsigned Count(Mask mask);               the bits set
 //   void Copy(char* to, const char* from);   copies kBytes bytes
 
 #pragma once
@@ -27,18 +26,24 @@
 
 namespace {
 
-template <class Mask>
-struct ChunkMasks {
-    Mask lineFeeds;
-    Mask carriageReturns;
-    Mask endsOfText;
-};
-
 // Copies whole chunks and writes each line end in place: the bytes of a line are copied with
 // whole-chunk stores that may run past the line's end, and what follows overwrites the excess.
+// The input is taken a block of chunks at a time: first the offsets of all its line ends are
+// listed, then its lines are written, so that the loop over the lines runs on through the
+// block, where a loop over each chunk's few line ends would leave at a different count each
+// time and the processor mispredict it.
 template <class Chunk>
 class SpanJoiner {
+    using Mask = typename Chunk::Mask;
+    static constexpr size_t kChunkBytes = Chunk::kBytes;
+    static_assert(sizeof(Mask) * 8 == kChunkBytes, "one mask bit per byte of a chunk");
+
   public:
+    static constexpr size_t kBlockBytes = 16 * kChunkBytes;
+    // A line is copied this much at first, whatever the chunk's size, so that lines up to this
+    // long take no branch on their length; reads and stores reach as far past the line.
+    static constexpr size_t kLineCopyBytes = kChunkBytes < 64 ? 64 : kChunkBytes;
+
     SPAN_JOINER_TARGET SpanJoiner(const char* input,
                                   char* output,
                                   GroupRule groupRule,
@@ -48,45 +53,47 @@ class SpanJoiner {
           m_groupRule(groupRule),
           m_linesInGroup(progress.linesInGroup) {}
 
-    // Joins the chunk of input at `offset`, read from `bytes`, of which the bytes before
-    // `chunkEnd` belong to the input. Returns false at an end-of-text byte, whose offset then
-    // is in `*endOfText`; the bytes before it are written.
-    SPAN_JOINER_TARGET __attribute__((always_inline)) bool Step(const char* bytes,
-                                                                size_t offset,
-                                                                size_t chunkEnd,
-                                                                size_t* endOfText) {
-        using Mask = typename Chunk::Mask;
-        Mask stops = Chunk::Stops(bytes);
-        if (stops == 0) {
-            Chunk::Copy(m_out, bytes);
-            m_out += chunkEnd - offset;
-            return true;
+    // Joins the input from `offset` to `end`, at most a block, read from `bytes`, which holds
+    // it from `offset` on and can be read kLineCopyBytes past `end`. Returns false at an
+    // end-of-text byte, whose offset then is in `*endOfText`; the bytes before it are written.
+    SPAN_JOINER_TARGET bool JoinBlock(const char* bytes,
+                                      size_t offset,
+                                      size_t end,
+                                      size_t* endOfText) {
+        uint16_t stops[kBlockBytes + kOffsetsAtOnce];
+        size_t stopCount = 0;
+        for (size_t chunk = 0; chunk < end - offset; chunk += kChunkBytes) {
+            stopCount = AppendBitOffsets(Chunk::Stops(bytes + chunk), static_cast<uint16_t>(chunk),
+                                         stops, stopCount);
         }
-        const ChunkMasks<Mask> masks = Chunk::Classify(bytes);
-        // LF bits whose byte follows a CR: that CR, already written, belongs to the line end.
-        Mask crBeforeLf = (masks.carriageReturns << 1) & masks.lineFeeds;
-        if ((masks.lineFeeds & 1) != 0 && offset != 0 && m_input[offset - 1] == '\r')
-            crBeforeLf |= 1;
         size_t unwritten = offset;
-        do {
-            const unsigned bit = LowestBit(stops);
-            const size_t at = offset + bit;
-            Chunk::Copy(m_out, bytes + (unwritten - offset));
-            m_out += at - unwritten;
-            if ((masks.endsOfText >> bit) & 1) {
+        for (size_t i = 0; i < stopCount; ++i) {
+            const size_t at = offset + stops[i];
+            CopyLine(bytes + (unwritten - offset), at - unwritten);
+            if (m_input[at] == '\x1a') {
                 *endOfText = at;
                 return false;
             }
-            m_out -= (crBeforeLf >> bit) & 1;
+            // The CR of CR LF, already written, belongs to the line end.
+            m_out -= at != 0 && m_input[at - 1] == '\r';
             m_out = m_groupRule.EndLine(m_out, m_linesInGroup);
             unwritten = at + 1;
             m_lineStart = unwritten;
             m_sawLineEnd = true;
-            stops &= stops - 1;
-        } while (stops != 0);
-        Chunk::Copy(m_out, bytes + (unwritten - offset));
-        m_out += chunkEnd - unwritten;
+        }
+        CopyLine(bytes + (unwritten - offset), end - unwritten);
         return true;
+    }
+
+    // The input bytes of the next block whose output is sure to fit before `outputEnd`: whole
+    // chunks, each of which writes at most twice its bytes, with stores that reach
+    // kLineCopyBytes further. 0 when not even one chunk fits.
+    SPAN_JOINER_TARGET size_t BlockThatFits(const char* outputEnd) const {
+        const size_t room = static_cast<size_t>(outputEnd - m_out);
+        if (room < kLineCopyBytes)
+            return 0;
+        const size_t chunks = (room - kLineCopyBytes) / (2 * kChunkBytes);
+        return chunks < kBlockBytes / kChunkBytes ? chunks * kChunkBytes : kBlockBytes;
     }
 
     // Leaves a CR at the end of what was taken to the next call, since an LF may follow it.
@@ -110,9 +117,44 @@ class SpanJoiner {
         return {consumed, static_cast<size_t>(m_out - output), textEnded};
     }
 
-    char* Out() const { return m_out; }
-
   private:
+    // How many offsets AppendBitOffsets writes in one go, whether the mask has as many bits.
+    static constexpr unsigned kOffsetsAtOnce = 4;
+
+    // Appends the offsets of the set bits of `mask`, plus `base`, to `offsets` from `count` on;
+    // returns the new count. The first kOffsetsAtOnce are written whatever the number of bits,
+    // so that a chunk's few line ends cost no branch, and the ones past the new count are
+    // scratch.
+    SPAN_JOINER_TARGET __attribute__((always_inline)) static size_t
+    AppendBitOffsets(Mask mask, uint16_t base, uint16_t* offsets, size_t count) {
+        // Keeps the mask from running empty: a bit at the top is the last one found anyway.
+        constexpr Mask kTopBit = Mask{1} << (kChunkBytes - 1);
+        if (mask == 0)
+            return count;
+        const unsigned bits = Chunk::Count(mask);
+        uint16_t* const next = offsets + count;
+#pragma GCC unroll 8
+        for (unsigned i = 0; i < kOffsetsAtOnce; ++i) {
+            next[i] = static_cast<uint16_t>(base + LowestBit(mask | kTopBit));
+            mask &= mask - 1;
+        }
+        for (unsigned i = kOffsetsAtOnce; i < bits; ++i) {
+            next[i] = static_cast<uint16_t>(base + LowestBit(mask));
+            mask &= mask - 1;
+        }
+        return count + bits;
+    }
+
+    // Writes `size` bytes from `from` in whole chunks, the first kLineCopyBytes whatever the
+    // size.
+    SPAN_JOINER_TARGET __attribute__((always_inline)) void CopyLine(const char* from, size_t size) {
+        for (size_t copied = 0; copied < kLineCopyBytes; copied += kChunkBytes)
+            Chunk::Copy(m_out + copied, from + copied);
+        for (size_t copied = kLineCopyBytes; copied < size; copied += kChunkBytes)
+            Chunk::Copy(m_out + copied, from + copied);
+        m_out += size;
+    }
+
     const char* const m_input;
     char* m_out;  // next output byte; what lies beyond it is scratch
     const GroupRule m_groupRule;
@@ -129,33 +171,40 @@ SPAN_JOINER_TARGET JoinSpanResult JoinSpanWith(const char* input,
                                                GroupRule groupRule,
                                                JoinProgress& progress) {
     constexpr size_t kChunkBytes = Chunk::kBytes;
-    // One chunk writes at most two bytes per input byte, and its stores reach one chunk further.
-    constexpr size_t kChunkOutputReach = 3 * kChunkBytes;
-    static_assert(kMinJoinOutputRoom >= kChunkOutputReach, "the first chunk must always fit");
-    const char* const outputLimit = output + outputRoom - kChunkOutputReach;
+    constexpr size_t kBlockBytes = SpanJoiner<Chunk>::kBlockBytes;
+    constexpr size_t kLineCopyBytes = SpanJoiner<Chunk>::kLineCopyBytes;
+    static_assert(kMinJoinOutputRoom >= 2 * kChunkBytes + kLineCopyBytes,
+                  "the first chunk must always fit");
+    const char* const outputEnd = output + outputRoom;
     SpanJoiner<Chunk> joiner(input, output, groupRule, progress);
     size_t endOfText = 0;
 
-    // Chunks read from the input itself as long as a copy from inside them stays inside it.
+    // Blocks read from the input itself as long as a copy from inside them stays inside it.
     size_t offset = 0;
-    for (; size - offset >= 2 * kChunkBytes; offset += kChunkBytes) {
-        if (joiner.Out() > outputLimit)
+    for (;;) {
+        const size_t block = joiner.BlockThatFits(outputEnd);
+        if (block == 0)
             return joiner.Finish(joiner.StopBefore(offset), false, output, progress);
-        if (!joiner.Step(input + offset, offset, offset + kChunkBytes, &endOfText))
+        if (size - offset < block + kLineCopyBytes)
+            break;
+        if (!joiner.JoinBlock(input + offset, offset, offset + block, &endOfText))
             return joiner.Finish(endOfText, true, output, progress);
+        offset += block;
     }
 
-    // The last bytes are read from a copy with room for whole-chunk reads behind them.
-    char rest[3 * kChunkBytes];
+    // The last bytes are read from a copy with room for the reads that reach past them.
+    char rest[kBlockBytes + 2 * kLineCopyBytes];
     const size_t restStart = offset;
     std::memcpy(rest, input + restStart, size - restStart);
     std::memset(rest + (size - restStart), 0, sizeof rest - (size - restStart));
-    for (; offset < size; offset += kChunkBytes) {
-        if (joiner.Out() > outputLimit)
+    while (offset < size) {
+        const size_t block = joiner.BlockThatFits(outputEnd);
+        if (block == 0)
             return joiner.Finish(joiner.StopBefore(offset), false, output, progress);
-        const size_t chunkEnd = size - offset < kChunkBytes ? size : offset + kChunkBytes;
-        if (!joiner.Step(rest + (offset - restStart), offset, chunkEnd, &endOfText))
+        const size_t end = size - offset < block ? size : offset + block;
+        if (!joiner.JoinBlock(rest + (offset - restStart), offset, end, &endOfText))
             return joiner.Finish(endOfText, true, output, progress);
+        offset = end;
     }
     return joiner.Finish(size, false, output, progress);
 }

@@ -121,8 +121,8 @@ class ChunkJoiner {
     SPAN_JOINER_TARGET __attribute__((always_inline)) JoinSpanResult
     Finish(size_t consumed, bool textEnded, char* output, JoinProgress& progress) const {
         if (m_linesPerGroup != 0) {
-            progress.linesInGroup = static_cast<int32_t>(
-                m_linesPerGroup - 1 - m_linesBeforeGroupEnd);
+            progress.linesInGroup =
+                static_cast<int32_t>(m_linesPerGroup - 1 - m_linesBeforeGroupEnd);
         }
         if (m_lastLineFeeds != 0)
             progress.lineStarted = consumed > m_lastLineFeedsAt + HighestBit(m_lastLineFeeds) + 1;

@@ -6,19 +6,15 @@
 
 #include <cstdint>
 
-// Only these functions use AVX2, so the program still starts on processors without it.
-#define SPAN_JOINER_TARGET __attribute__((target("avx2")))
+// Only these functions use AVX2 and POPCNT, so the program still starts on processors without
+// them.
+#define SPAN_JOINER_TARGET __attribute__((target("avx2,popcnt")))
 #include "core/SpanJoinerBody.h"
 
 namespace {
 
 SPAN_JOINER_TARGET inline __m256i Load(const char* bytes) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-}
-
-// One bit for each byte of the 32 at `bytes` that equals `value`.
-SPAN_JOINER_TARGET inline uint32_t Equal(const char* bytes, __m256i value) {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(bytes), value)));
 }
 
 // One bit for each byte of the 32 at `bytes` that is LF or the end-of-text byte.
@@ -45,14 +41,7 @@ struct Avx2Chunk {
         return Both(StopBits(bytes), StopBits(bytes + 32));
     }
 
-    SPAN_JOINER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
-        const __m256i lineFeed = _mm256_set1_epi8('\n');
-        const __m256i carriageReturn = _mm256_set1_epi8('\r');
-        const __m256i endOfText = _mm256_set1_epi8(0x1a);
-        return {Both(Equal(bytes, lineFeed), Equal(bytes + 32, lineFeed)),
-                Both(Equal(bytes, carriageReturn), Equal(bytes + 32, carriageReturn)),
-                Both(Equal(bytes, endOfText), Equal(bytes + 32, endOfText))};
-    }
+    SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return CountBits(mask); }
 
     SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), Load(from));
@@ -70,10 +59,7 @@ struct Avx2Chunk {
 
     SPAN_JOINER_TARGET static Mask Stops(const char* bytes) { return StopBits(bytes); }
 
-    SPAN_JOINER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
-        return {Equal(bytes, _mm256_set1_epi8('\n')), Equal(bytes, _mm256_set1_epi8('\r')),
-                Equal(bytes, _mm256_set1_epi8(0x1a))};
-    }
+    SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return CountBits(mask); }
 
     SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), Load(from));

@@ -35,21 +35,7 @@ struct PortableChunk {
         return stops;
     }
 
-    // Looks only at the stops and at the byte before each LF.
-    static ChunkMasks<Mask> Classify(const char* bytes) {
-        ChunkMasks<Mask> masks{0, 0, 0};
-        for (uint32_t stops = Stops(bytes); stops != 0; stops &= stops - 1) {
-            const unsigned i = static_cast<unsigned>(__builtin_ctz(stops));
-            if (bytes[i] == '\x1a') {
-                masks.endsOfText |= uint32_t{1} << i;
-                continue;
-            }
-            masks.lineFeeds |= uint32_t{1} << i;
-            if (i != 0 && bytes[i - 1] == '\r')
-                masks.carriageReturns |= uint32_t{1} << (i - 1);
-        }
-        return masks;
-    }
+    static unsigned Count(Mask mask) { return CountBitsWithoutPopcnt(mask); }
 
     static void Copy(char* to, const char* from) { std::memcpy(to, from, kBytes); }
 };

@@ -31,16 +31,7 @@ struct Sse2Chunk {
                     _mm_cmpeq_epi8(_mm_or_si128(high, bit4), stop));
     }
 
-    SPAN_JOINER_TARGET static ChunkMasks<Mask> Classify(const char* bytes) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
-        const __m128i lineFeed = _mm_set1_epi8('\n');
-        const __m128i carriageReturn = _mm_set1_epi8('\r');
-        const __m128i endOfText = _mm_set1_epi8(0x1a);
-        return {Bits(_mm_cmpeq_epi8(low, lineFeed), _mm_cmpeq_epi8(high, lineFeed)),
-                Bits(_mm_cmpeq_epi8(low, carriageReturn), _mm_cmpeq_epi8(high, carriageReturn)),
-                Bits(_mm_cmpeq_epi8(low, endOfText), _mm_cmpeq_epi8(high, endOfText))};
-    }
+    SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return CountBitsWithoutPopcnt(mask); }
 
     SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
