@@ -60,7 +60,7 @@ class SpanJoiner {
                                       size_t offset,
                                       size_t end,
                                       size_t* endOfText) {
-        uint16_t stops[kBlockBytes + kOffsetsAtOnce];
+        uint16_t stops[kBlockBytes + kOffsetsAtOnce + kMoreOffsetsAtOnce];
         size_t stopCount = 0;
         for (size_t chunk = 0; chunk < end - offset; chunk += kChunkBytes) {
             stopCount = AppendBitOffsets(Chunk::Stops(bytes + chunk), static_cast<uint16_t>(chunk),
@@ -118,13 +118,15 @@ class SpanJoiner {
     }
 
   private:
-    // How many offsets AppendBitOffsets writes in one go, whether the mask has as many bits.
-    static constexpr unsigned kOffsetsAtOnce = 4;
+    // How many offsets AppendBitOffsets writes in one go whatever the number of bits: about as
+    // many line ends as a chunk of lines of some 20 bytes holds, and then, where a chunk holds
+    // more, as many as one of very short lines holds.
+    static constexpr unsigned kOffsetsAtOnce = kChunkBytes / 16;
+    static constexpr unsigned kMoreOffsetsAtOnce = 8;
 
     // Appends the offsets of the set bits of `mask`, plus `base`, to `offsets` from `count` on;
-    // returns the new count. The first kOffsetsAtOnce are written whatever the number of bits,
-    // so that a chunk's few line ends cost no branch, and the ones past the new count are
-    // scratch.
+    // returns the new count. Offsets are written in whole groups, so that a chunk's line ends
+    // cost no branch each, and the ones past the new count are scratch.
     SPAN_JOINER_TARGET __attribute__((always_inline)) static size_t
     AppendBitOffsets(Mask mask, uint16_t base, uint16_t* offsets, size_t count) {
         // Keeps the mask from running empty: a bit at the top is the last one found anyway.
@@ -138,9 +140,16 @@ class SpanJoiner {
             next[i] = static_cast<uint16_t>(base + LowestBit(mask | kTopBit));
             mask &= mask - 1;
         }
-        for (unsigned i = kOffsetsAtOnce; i < bits; ++i) {
-            next[i] = static_cast<uint16_t>(base + LowestBit(mask));
-            mask &= mask - 1;
+        if (bits > kOffsetsAtOnce) {
+#pragma GCC unroll 8
+            for (unsigned i = kOffsetsAtOnce; i < kOffsetsAtOnce + kMoreOffsetsAtOnce; ++i) {
+                next[i] = static_cast<uint16_t>(base + LowestBit(mask | kTopBit));
+                mask &= mask - 1;
+            }
+            for (unsigned i = kOffsetsAtOnce + kMoreOffsetsAtOnce; i < bits; ++i) {
+                next[i] = static_cast<uint16_t>(base + LowestBit(mask));
+                mask &= mask - 1;
+            }
         }
         return count + bits;
     }
