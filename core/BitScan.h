@@ -21,7 +21,7 @@ unsigned HighestBit(Mask mask) {
                : 31 - static_cast<unsigned>(__builtin_clz(static_cast<uint32_t>(mask)));
 }
 
-// With the POPCNT instruction.
+// One POPCNT instruction where the caller is built for it: the AVX2 and AVX-512 joins.
 template <class Mask>
 unsigned CountBits(Mask mask) {
     return sizeof(Mask) > 4

@@ -51,9 +51,7 @@ SPAN_JOINER_TARGET inline __m512i SlotIndicesOf(unsigned half) {
 
 // A 64-bit processor counts and deposits the bits of a 64-bit mask with one instruction each.
 struct WholeMaskBits {
-    SPAN_JOINER_TARGET static unsigned Count(uint64_t mask) {
-        return static_cast<unsigned>(_mm_popcnt_u64(mask));
-    }
+    SPAN_JOINER_TARGET static unsigned Count(uint64_t mask) { return CountBits(mask); }
 
     SPAN_JOINER_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
         return _pdep_u64(pattern, mask);
@@ -81,12 +79,12 @@ struct HalvedMaskBits {
     }
 
     SPAN_JOINER_TARGET static unsigned Count(uint64_t mask) {
-        return static_cast<unsigned>(_mm_popcnt_u32(Low(mask)) + _mm_popcnt_u32(High(mask)));
+        return CountBits(Low(mask)) + CountBits(High(mask));
     }
 
     SPAN_JOINER_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
         const uint32_t low = _pdep_u32(Low(pattern), Low(mask));
-        const uint64_t rest = pattern >> _mm_popcnt_u32(Low(mask));
+        const uint64_t rest = pattern >> CountBits(Low(mask));
         return low | uint64_t{_pdep_u32(Low(rest), High(mask))} << 32;
     }
 
