@@ -9,6 +9,8 @@
 //   Mask Stops(const char* bytes);           bit i set when byte i is LF or the end-of-text byte
 //   unsigned Count(Mask mask);               the bits set
 //   void Copy(char* to, const char* from);   copies kBytes bytes
+// and says with kCountsInOneInstruction whether Count is one instruction (POPCNT); where it is
+// not, the first line ends of a chunk are counted as they are found.
 
 #pragma once
 
@@ -54,34 +56,55 @@ class SpanJoiner {
           m_linesInGroup(progress.linesInGroup) {}
 
     // Joins the input from `offset` to `end`, at most a block, read from `bytes`, which holds
-    // it from `offset` on and can be read kLineCopyBytes past `end`. Returns false at an
-    // end-of-text byte, whose offset then is in `*endOfText`; the bytes before it are written.
+    // it from `offset` on, with the byte before it, and can be read kLineCopyBytes past `end`.
+    // Returns false at an end-of-text byte, whose offset then is in `*endOfText`; the bytes
+    // before it are written.
     SPAN_JOINER_TARGET bool JoinBlock(const char* bytes,
                                       size_t offset,
                                       size_t end,
                                       size_t* endOfText) {
-        uint16_t stops[kBlockBytes + kOffsetsAtOnce + kMoreOffsetsAtOnce];
+        const char* stops[kBlockBytes + kStopsAtOnce + kMoreStopsAtOnce];
         size_t stopCount = 0;
-        for (size_t chunk = 0; chunk < end - offset; chunk += kChunkBytes) {
-            stopCount = AppendBitOffsets(Chunk::Stops(bytes + chunk), static_cast<uint16_t>(chunk),
-                                         stops, stopCount);
-        }
-        size_t unwritten = offset;
-        for (size_t i = 0; i < stopCount; ++i) {
-            const size_t at = offset + stops[i];
-            CopyLine(bytes + (unwritten - offset), at - unwritten);
-            if (m_input[at] == '\x1a') {
-                *endOfText = at;
-                return false;
-            }
+        for (size_t chunk = 0; chunk < end - offset; chunk += kChunkBytes)
+            stopCount = AppendStops(bytes + chunk, stops, stopCount);
+
+        // The lines left up to a group's end are counted down; lines that are not counted
+        // into groups start from a count no block reaches the end of. Stores through the
+        // output pointer may alias any member, so the loop works on copies, kept in registers.
+        const int32_t linesPerGroup = m_groupRule.LinesPerGroup();
+        int32_t linesLeft = linesPerGroup != 0 ? linesPerGroup - m_linesInGroup : INT32_MAX;
+        char* out = m_out;
+        const char* line = bytes;  // the first byte not written
+        const char* const* stop = stops;
+        for (; stop != stops + stopCount; ++stop) {
+            const char* const lineEnd = *stop;
+            out = CopyLine(out, line, static_cast<size_t>(lineEnd - line));
+            if (*lineEnd == '\x1a')
+                break;
             // The CR of CR LF, already written, belongs to the line end.
-            m_out -= at != 0 && m_input[at - 1] == '\r';
-            m_out = m_groupRule.EndLine(m_out, m_linesInGroup);
-            unwritten = at + 1;
-            m_lineStart = unwritten;
+            out -= lineEnd[-1] == '\r';
+            if (--linesLeft == 0) {
+                std::memcpy(out, "\r\n", 2);
+                out += 2;
+                linesLeft = linesPerGroup;
+            } else {
+                std::memcpy(out, ",\n", 2);  // the LF is scratch, for one store of two bytes
+                out += 1;
+            }
+            line = lineEnd + 1;
+        }
+        m_out = out;
+        if (linesPerGroup != 0)
+            m_linesInGroup = linesPerGroup - linesLeft;
+        if (line != bytes) {
+            m_lineStart = offset + static_cast<size_t>(line - bytes);
             m_sawLineEnd = true;
         }
-        CopyLine(bytes + (unwritten - offset), end - unwritten);
+        if (stop != stops + stopCount) {
+            *endOfText = offset + static_cast<size_t>(*stop - bytes);
+            return false;
+        }
+        m_out = CopyLine(m_out, line, end - offset - static_cast<size_t>(line - bytes));
         return true;
     }
 
@@ -118,50 +141,56 @@ class SpanJoiner {
     }
 
   private:
-    // How many offsets AppendBitOffsets writes in one go whatever the number of bits: about as
-    // many line ends as a chunk of lines of some 20 bytes holds, and then, where a chunk holds
-    // more, as many as one of very short lines holds.
-    static constexpr unsigned kOffsetsAtOnce = kChunkBytes / 16;
-    static constexpr unsigned kMoreOffsetsAtOnce = 8;
+    // How many stops AppendStops writes in one go whatever their number: about as many line
+    // ends as a chunk of lines of some 20 bytes holds, and then, where a chunk holds more, as
+    // many as one of very short lines holds.
+    static constexpr unsigned kStopsAtOnce = kChunkBytes / 16;
+    static constexpr unsigned kMoreStopsAtOnce = 8;
 
-    // Appends the offsets of the set bits of `mask`, plus `base`, to `offsets` from `count` on;
-    // returns the new count. Offsets are written in whole groups, so that a chunk's line ends
+    // Appends where the chunk at `bytes` has LF or end-of-text bytes to `stops` from `count`
+    // on; returns the new count. They are written in whole groups, so that a chunk's line ends
     // cost no branch each, and the ones past the new count are scratch.
     SPAN_JOINER_TARGET __attribute__((always_inline)) static size_t
-    AppendBitOffsets(Mask mask, uint16_t base, uint16_t* offsets, size_t count) {
+    AppendStops(const char* bytes, const char** stops, size_t count) {
         // Keeps the mask from running empty: a bit at the top is the last one found anyway.
         constexpr Mask kTopBit = Mask{1} << (kChunkBytes - 1);
+        const Mask mask = Chunk::Stops(bytes);
         if (mask == 0)
             return count;
-        const unsigned bits = Chunk::Count(mask);
-        uint16_t* const next = offsets + count;
+        const char** const next = stops + count;
+        Mask rest = mask;
+        unsigned found = 0;
 #pragma GCC unroll 8
-        for (unsigned i = 0; i < kOffsetsAtOnce; ++i) {
-            next[i] = static_cast<uint16_t>(base + LowestBit(mask | kTopBit));
-            mask &= mask - 1;
+        for (unsigned i = 0; i < kStopsAtOnce; ++i) {
+            next[i] = bytes + LowestBit(rest | kTopBit);
+            found += rest != 0;
+            rest &= rest - 1;
         }
-        if (bits > kOffsetsAtOnce) {
+        if (rest == 0)
+            return count + (Chunk::kCountsInOneInstruction ? Chunk::Count(mask) : found);
+        const unsigned bits = Chunk::Count(mask);
 #pragma GCC unroll 8
-            for (unsigned i = kOffsetsAtOnce; i < kOffsetsAtOnce + kMoreOffsetsAtOnce; ++i) {
-                next[i] = static_cast<uint16_t>(base + LowestBit(mask | kTopBit));
-                mask &= mask - 1;
-            }
-            for (unsigned i = kOffsetsAtOnce + kMoreOffsetsAtOnce; i < bits; ++i) {
-                next[i] = static_cast<uint16_t>(base + LowestBit(mask));
-                mask &= mask - 1;
-            }
+        for (unsigned i = kStopsAtOnce; i < kStopsAtOnce + kMoreStopsAtOnce; ++i) {
+            next[i] = bytes + LowestBit(rest | kTopBit);
+            rest &= rest - 1;
+        }
+        for (unsigned i = kStopsAtOnce + kMoreStopsAtOnce; i < bits; ++i) {
+            next[i] = bytes + LowestBit(rest);
+            rest &= rest - 1;
         }
         return count + bits;
     }
 
-    // Writes `size` bytes from `from` in whole chunks, the first kLineCopyBytes whatever the
-    // size.
-    SPAN_JOINER_TARGET __attribute__((always_inline)) void CopyLine(const char* from, size_t size) {
+    // Writes `size` bytes from `from` to `out` in whole chunks, the first kLineCopyBytes
+    // whatever the size; returns the output byte after them.
+    SPAN_JOINER_TARGET __attribute__((always_inline)) static char* CopyLine(char* out,
+                                                                           const char* from,
+                                                                           size_t size) {
         for (size_t copied = 0; copied < kLineCopyBytes; copied += kChunkBytes)
-            Chunk::Copy(m_out + copied, from + copied);
+            Chunk::Copy(out + copied, from + copied);
         for (size_t copied = kLineCopyBytes; copied < size; copied += kChunkBytes)
-            Chunk::Copy(m_out + copied, from + copied);
-        m_out += size;
+            Chunk::Copy(out + copied, from + copied);
+        return out + size;
     }
 
     const char* const m_input;
@@ -188,9 +217,20 @@ SPAN_JOINER_TARGET JoinSpanResult JoinSpanWith(const char* input,
     SpanJoiner<Chunk> joiner(input, output, groupRule, progress);
     size_t endOfText = 0;
 
+    // The first chunk is joined from a copy with a zero byte before it, so that an LF first in
+    // the input takes no CR from before it, and every block after it has its byte before it in
+    // the input.
+    if (size == 0 || joiner.BlockThatFits(outputEnd) == 0)
+        return joiner.Finish(0, false, output, progress);
+    const size_t firstEnd = size < kChunkBytes ? size : kChunkBytes;
+    char first[1 + kChunkBytes + kLineCopyBytes] = {};
+    std::memcpy(first + 1, input, firstEnd);
+    if (!joiner.JoinBlock(first + 1, 0, firstEnd, &endOfText))
+        return joiner.Finish(endOfText, true, output, progress);
+    size_t offset = firstEnd;
+
     // Blocks read from the input itself as long as a copy from inside them stays inside it.
-    size_t offset = 0;
-    for (;;) {
+    while (offset < size) {
         const size_t block = joiner.BlockThatFits(outputEnd);
         if (block == 0)
             return joiner.Finish(joiner.StopBefore(offset), false, output, progress);
@@ -201,9 +241,10 @@ SPAN_JOINER_TARGET JoinSpanResult JoinSpanWith(const char* input,
         offset += block;
     }
 
-    // The last bytes are read from a copy with room for the reads that reach past them.
-    char rest[kBlockBytes + 2 * kLineCopyBytes];
-    const size_t restStart = offset;
+    // The last bytes are read from a copy, with the byte before them and room for the reads
+    // that reach past them.
+    char rest[1 + kBlockBytes + 2 * kLineCopyBytes];
+    const size_t restStart = offset - 1;
     std::memcpy(rest, input + restStart, size - restStart);
     std::memset(rest + (size - restStart), 0, sizeof rest - (size - restStart));
     while (offset < size) {

@@ -41,6 +41,7 @@ struct Avx2Chunk {
         return Both(StopBits(bytes), StopBits(bytes + 32));
     }
 
+    static constexpr bool kCountsInOneInstruction = true;
     SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return CountBits(mask); }
 
     SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
@@ -59,6 +60,7 @@ struct Avx2Chunk {
 
     SPAN_JOINER_TARGET static Mask Stops(const char* bytes) { return StopBits(bytes); }
 
+    static constexpr bool kCountsInOneInstruction = true;
     SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return CountBits(mask); }
 
     SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {

@@ -35,6 +35,7 @@ struct PortableChunk {
         return stops;
     }
 
+    static constexpr bool kCountsInOneInstruction = false;
     static unsigned Count(Mask mask) { return CountBitsWithoutPopcnt(mask); }
 
     static void Copy(char* to, const char* from) { std::memcpy(to, from, kBytes); }

@@ -31,6 +31,7 @@ struct Sse2Chunk {
                     _mm_cmpeq_epi8(_mm_or_si128(high, bit4), stop));
     }
 
+    static constexpr bool kCountsInOneInstruction = false;
     SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return CountBitsWithoutPopcnt(mask); }
 
     SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {

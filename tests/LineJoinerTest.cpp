@@ -264,6 +264,22 @@ std::string Repeated(const std::string& text, int times) {
     return repeated;
 }
 
+// The byte before the input is not part of it, even where it is a CR: an LF first in the input
+// ends its line on its own.
+TEST(LineJoinerTest, LineFeedFirstInSpanTakesNoCrFromBeforeIt) {
+    const std::string memory = "\r\n" + Repeated("ab\n", 99);
+    const std::string input = memory.substr(1);
+    for (const SpanJoinVariant* variant : kVariants) {
+        std::vector<char> output(2 * input.size() + kMinJoinOutputRoom);
+        JoinProgress progress;
+        const JoinSpanResult result = variant->joinSpan(
+            memory.data() + 1, input.size(), output.data(), output.size(), GroupRule(2), progress);
+        EXPECT_EQ(result.consumed, input.size()) << variant->name;
+        EXPECT_EQ(std::string(output.data(), result.written), ReferenceJoin(input, 2))
+            << variant->name;
+    }
+}
+
 // Inputs of line ends alone: every byte of a chunk is an LF, or a CR left out, and with groups of
 // one each LF becomes two bytes.
 TEST(LineJoinerTest, InputsOfLineEndsOnlyMatchReference) {
