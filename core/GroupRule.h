@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // How each line of the output ends: the last line of a complete group with CR LF, every other
 // line with ",". A group size of 0 or less never completes a group.
@@ -13,9 +14,14 @@ class GroupRule {
     // two bytes even where it ends the line with one.
     char* EndLine(char* out, int32_t& linesInGroup) const {
         const bool groupDone = linesInGroup == m_lastInGroup;
-        out[0] = groupDone ? '\r' : ',';
-        out[1] = '\n';
         linesInGroup = groupDone ? 0 : linesInGroup + m_countsGroups;
+        return WriteLineEnd(out, groupDone);
+    }
+
+    // Writes CR LF where the line completes a group, else ","; returns the next output byte.
+    // Stores two bytes even where it ends the line with one.
+    static char* WriteLineEnd(char* out, bool groupDone) {
+        std::memcpy(out, groupDone ? "\r\n" : ",\n", 2);
         return out + 1 + groupDone;
     }
 

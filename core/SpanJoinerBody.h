@@ -52,7 +52,7 @@ class SpanJoiner {
                                   const JoinProgress& progress)
         : m_input(input),
           m_out(output),
-          m_groupRule(groupRule),
+          m_linesPerGroup(groupRule.LinesPerGroup()),
           m_linesInGroup(progress.linesInGroup) {}
 
     // Joins the input from `offset` to `end`, at most a block, read from `bytes`, which holds
@@ -71,7 +71,7 @@ class SpanJoiner {
         // The lines left up to a group's end are counted down; lines that are not counted
         // into groups start from a count no block reaches the end of. Stores through the
         // output pointer may alias any member, so the loop works on copies, kept in registers.
-        const int32_t linesPerGroup = m_groupRule.LinesPerGroup();
+        const int32_t linesPerGroup = m_linesPerGroup;
         int32_t linesLeft = linesPerGroup != 0 ? linesPerGroup - m_linesInGroup : INT32_MAX;
         char* out = m_out;
         const char* line = bytes;  // the first byte not written
@@ -84,12 +84,10 @@ class SpanJoiner {
             // The CR of CR LF, already written, belongs to the line end.
             out -= lineEnd[-1] == '\r';
             if (--linesLeft == 0) {
-                std::memcpy(out, "\r\n", 2);
-                out += 2;
                 linesLeft = linesPerGroup;
+                out = GroupRule::WriteLineEnd(out, true);
             } else {
-                std::memcpy(out, ",\n", 2);  // the LF is scratch, for one store of two bytes
-                out += 1;
+                out = GroupRule::WriteLineEnd(out, false);
             }
             line = lineEnd + 1;
         }
@@ -104,7 +102,7 @@ class SpanJoiner {
             *endOfText = offset + static_cast<size_t>(*stop - bytes);
             return false;
         }
-        m_out = CopyLine(m_out, line, end - offset - static_cast<size_t>(line - bytes));
+        m_out = CopyLine(m_out, line, static_cast<size_t>(bytes + (end - offset) - line));
         return true;
     }
 
@@ -195,7 +193,7 @@ class SpanJoiner {
 
     const char* const m_input;
     char* m_out;  // next output byte; what lies beyond it is scratch
-    const GroupRule m_groupRule;
+    const int32_t m_linesPerGroup;  // 0 when lines are not counted into groups
     int32_t m_linesInGroup;
     size_t m_lineStart = 0;     // input offset where the current line starts
     bool m_sawLineEnd = false;  // a line ended within this stretch of input
