@@ -280,6 +280,21 @@ TEST(LineJoinerTest, LineFeedFirstInSpanTakesNoCrFromBeforeIt) {
     }
 }
 
+// Lines are counted into groups only for a positive group size: otherwise the count that a
+// stretch of input leaves for the next stays at 0.
+TEST(LineJoinerTest, LinesAreNotCountedWithoutGroups) {
+    const std::string input = Repeated("ab\r\n", 100);
+    for (const SpanJoinVariant* variant : kVariants) {
+        for (const int32_t groupSize : {0, -1}) {
+            std::vector<char> output(2 * input.size() + kMinJoinOutputRoom);
+            JoinProgress progress;
+            variant->joinSpan(input.data(), input.size(), output.data(), output.size(),
+                              GroupRule(groupSize), progress);
+            EXPECT_EQ(progress.linesInGroup, 0) << variant->name << ", groups of " << groupSize;
+        }
+    }
+}
+
 // Inputs of line ends alone: every byte of a chunk is an LF, or a CR left out, and with groups of
 // one each LF becomes two bytes.
 TEST(LineJoinerTest, InputsOfLineEndsOnlyMatchReference) {
