@@ -7,16 +7,16 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
 #if STRANDEL_X86_SPAN_JOIN_VARIANTS
     // Also checks that the operating system saves the wider registers.
     __builtin_cpu_init();
-    const bool hasAvx512Vbmi2 =
+    const bool runsAvx512Joins =
         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-        __builtin_cpu_supports("popcnt");
+        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("prfchw");
 #if STRANDEL_AVX512_SPAN_JOIN_VARIANT
-    if (hasAvx512Vbmi2)
+    if (runsAvx512Joins)
         variants.push_back(&kAvx512SpanJoinVariant);
 #endif
-    if (hasAvx512Vbmi2)
+    if (runsAvx512Joins)
         variants.push_back(&kAvx512HalvedSpanJoinVariant);
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
         variants.push_back(&kAvx2SpanJoinVariant);

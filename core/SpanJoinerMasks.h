@@ -210,6 +210,7 @@ SPAN_JOINER_TARGET JoinSpanResult JoinSpanByChunks(const char* input,
     constexpr size_t kChunkBytes = Chunk::kBytes;
     // A chunk writes at most two bytes per input byte, and its stores reach as far again.
     constexpr size_t kChunkOutput = 2 * kChunkBytes;
+    constexpr size_t kClaimAhead = 2048;
     static_assert(kMinJoinOutputRoom >= 2 * kChunkOutput, "the first chunk must always fit");
     const char* const outputLimit = output + outputRoom - 2 * kChunkOutput;
     typename ChunkJoiner<Chunk>::LinesIntoGroup linesIntoGroup;
@@ -227,6 +228,10 @@ SPAN_JOINER_TARGET JoinSpanResult JoinSpanByChunks(const char* input,
                                ? offset + fitting * kChunkBytes
                                : wholeChunksEnd;
         for (; offset < end; offset += kChunkBytes) {
+            // The output lands in blocks that the writing thread read last, on the other
+            // processor: claiming each cache line for writing this far ahead keeps the stores
+            // from waiting for it.
+            __builtin_prefetch(joiner.Out() + kClaimAhead, 1);
             if (!joiner.Step(input + offset, offset)) {
                 joiner.StepToEnd(input + offset, offset, kChunkBytes, &endOfText);
                 return joiner.Finish(endOfText, true, output, progress);
