@@ -2,6 +2,16 @@
 
 #include "core/SpanJoinerVariants.h"
 
+#if STRANDEL_X86_SPAN_JOIN_VARIANTS
+bool ProcessorPrefetchesForWriting() {
+    static const bool prefetchesForWriting = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("prfchw") != 0;
+    }();
+    return prefetchesForWriting;
+}
+#endif
+
 std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
     std::vector<const SpanJoinVariant*> variants;
 #if STRANDEL_X86_SPAN_JOIN_VARIANTS
@@ -11,7 +21,7 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("prfchw");
+        __builtin_cpu_supports("popcnt") && ProcessorPrefetchesForWriting();
 #if STRANDEL_AVX512_SPAN_JOIN_VARIANT
     if (runsAvx512Joins)
         variants.push_back(&kAvx512SpanJoinVariant);

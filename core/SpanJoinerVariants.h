@@ -9,6 +9,8 @@ extern const SpanJoinVariant kPortableSpanJoinVariant;
 extern const SpanJoinVariant kSse2SpanJoinVariant;
 extern const SpanJoinVariant kAvx2SpanJoinVariant;
 extern const SpanJoinVariant kAvx512HalvedSpanJoinVariant;
+// Whether the processor has PREFETCHW: the AVX-512 joins need it; the others use it where it is.
+bool ProcessorPrefetchesForWriting();
 #endif
 // The AVX-512 join with 64-bit mask instructions; the 32-bit program has only the one that takes
 // its masks in halves.
