@@ -3,10 +3,13 @@
 #include "core/SpanJoinerVariants.h"
 
 #if STRANDEL_X86_SPAN_JOIN_VARIANTS
+#include <cpuid.h>
+
+// Asked of the processor itself: not every compiler's __builtin_cpu_supports knows the feature.
 bool ProcessorPrefetchesForWriting() {
     static const bool prefetchesForWriting = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("prfchw") != 0;
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PRFCHW) != 0;
     }();
     return prefetchesForWriting;
 }
