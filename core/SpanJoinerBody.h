@@ -19,32 +19,15 @@
 #include <cstring>
 
 #include "core/BitScan.h"
+#include "core/ClaimForWriting.h"
 #include "core/GroupRule.h"
-#include "core/SpanJoinerVariants.h"
+#include "core/SpanJoiner.h"
 
 #ifndef SPAN_JOINER_TARGET
 #error "SPAN_JOINER_TARGET must name the variant's instruction set"
 #endif
 
 namespace {
-
-// Claims the cache lines of `size` bytes from `bytes` for writing, where the processor can.
-#if STRANDEL_X86_SPAN_JOIN_VARIANTS
-inline bool CanClaimForWriting() {
-    return ProcessorPrefetchesForWriting();
-}
-// PREFETCHW, which the variant's own instruction set need not include: the assembler takes it
-// whatever the compiler builds for, and it runs only where the processor has it.
-inline void ClaimForWriting(char* bytes, size_t size) {
-    for (size_t line = 0; line < size; line += 64)
-        __asm__ volatile("prefetchw %0" : : "m"(bytes[line]));
-}
-#else
-inline bool CanClaimForWriting() {
-    return false;
-}
-inline void ClaimForWriting(char*, size_t) {}
-#endif
 
 // Copies whole chunks and writes each line end in place: the bytes of a line are copied with
 // whole-chunk stores that may run past the line's end, and what follows overwrites the excess.
@@ -81,9 +64,7 @@ class SpanJoiner {
                                       size_t offset,
                                       size_t end,
                                       size_t* endOfText) {
-        // The output lands in blocks that the writing thread read last, on the other processor:
-        // the next block's lines are claimed for writing now, so that its stores need not wait
-        // for each of them.
+        // The next block's output, claimed while this one is joined.
         if (m_claimsOutputAhead)
             ClaimForWriting(m_out + kBlockBytes, kBlockBytes);
         const char* stops[kBlockBytes + kStopsAtOnce + kMoreStopsAtOnce];

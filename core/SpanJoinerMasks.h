@@ -30,6 +30,7 @@
 #include <cstring>
 
 #include "core/BitScan.h"
+#include "core/ClaimForWriting.h"
 #include "core/GroupRule.h"
 #include "core/SpanJoiner.h"
 
@@ -228,10 +229,9 @@ SPAN_JOINER_TARGET JoinSpanResult JoinSpanByChunks(const char* input,
                                ? offset + fitting * kChunkBytes
                                : wholeChunksEnd;
         for (; offset < end; offset += kChunkBytes) {
-            // The output lands in blocks that the writing thread read last, on the other
-            // processor: claiming each cache line for writing this far ahead keeps the stores
-            // from waiting for it.
-            __builtin_prefetch(joiner.Out() + kClaimAhead, 1);
+            // One cache line a chunk, this far ahead of the stores; the processor has
+            // PREFETCHW wherever these joins are chosen.
+            ClaimForWriting(joiner.Out() + kClaimAhead, 1);
             if (!joiner.Step(input + offset, offset)) {
                 joiner.StepToEnd(input + offset, offset, kChunkBytes, &endOfText);
                 return joiner.Finish(endOfText, true, output, progress);

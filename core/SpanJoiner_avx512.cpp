@@ -6,11 +6,10 @@
 
 #include <cstdint>
 
-// Only these functions use AVX-512, BMI2 and PREFETCHW, so the program still starts on processors
-// without them.
+// Only these functions use AVX-512 and BMI2, so the program still starts on processors without
+// them.
 #define SPAN_JOINER_TARGET \
-    __attribute__((        \
-        target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt,prfchw")))
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 #include "core/SpanJoinerMasks.h"
 
 namespace {
