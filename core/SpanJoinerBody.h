@@ -4,8 +4,8 @@
 // type. Everything here has internal linkage, so that the linker never takes code built for one
 // instruction set for another's.
 //
-// The chunk type works on kBytes input bytes, with a Mask type of as many bits, and has three
-// static functions:
+// The chunk type works on kBytes input bytes, with a Mask type of as many bits, copies them in
+// stores of kCopyStoreBytes, and has three static functions:
 //   Mask Stops(const char* bytes);           bit i set when byte i is LF or the end-of-text byte
 //   unsigned Count(Mask mask);               the bits set
 //   void Copy(char* to, const char* from);   copies kBytes bytes
@@ -69,44 +69,38 @@ class SpanJoiner {
             ClaimForWriting(m_out + kBlockBytes, kBlockBytes);
         const char* stops[kBlockBytes + kStopsAtOnce + kMoreStopsAtOnce];
         size_t stopCount = 0;
-        for (size_t chunk = 0; chunk < end - offset; chunk += kChunkBytes)
-            stopCount = AppendStops(bytes + chunk, stops, stopCount);
+        const size_t size = end - offset;
+        size_t chunk = 0;
+        for (; chunk + kTestedBytes <= size; chunk += kTestedBytes)
+            stopCount = AppendTestedStops(bytes + chunk, stops, stopCount);
+        for (; chunk < size; chunk += kChunkBytes)  // fewer than kTestedBytes left
+            stopCount = AppendStops(bytes + chunk, Chunk::Stops(bytes + chunk), stops, stopCount);
 
         // The lines left up to a group's end are counted down; lines that are not counted
         // into groups start from a count no block reaches the end of. Stores through the
-        // output pointer may alias any member, so the loop works on copies, kept in registers.
+        // output pointer may alias any member, so the lines are written from copies, kept in
+        // registers.
         const int32_t linesPerGroup = m_linesPerGroup;
-        int32_t linesLeft = linesPerGroup != 0 ? linesPerGroup - m_linesInGroup : INT32_MAX;
-        char* out = m_out;
-        const char* line = bytes;  // the first byte not written
-        const char* const* stop = stops;
-        for (; stop != stops + stopCount; ++stop) {
-            const char* const lineEnd = *stop;
-            out = CopyLine(out, line, static_cast<size_t>(lineEnd - line));
-            if (*lineEnd == '\x1a')
-                break;
-            // The CR of CR LF, already written, belongs to the line end.
-            out -= lineEnd[-1] == '\r';
-            if (--linesLeft == 0) {
-                linesLeft = linesPerGroup;
-                out = GroupRule::WriteLineEnd(out, true);
-            } else {
-                out = GroupRule::WriteLineEnd(out, false);
-            }
-            line = lineEnd + 1;
-        }
-        m_out = out;
+        Lines lines{bytes, m_out, linesPerGroup != 0 ? linesPerGroup - m_linesInGroup : INT32_MAX};
+        const char* const* const stopsEnd = stops + stopCount;
+        const char* const* stop;
+        if (kCopiesShortLinesShorter && m_linesWereShort)
+            stop = WriteLines<kShortLineBytes>(stops, stopsEnd, linesPerGroup, lines);
+        else
+            stop = WriteLines<kLineCopyBytes>(stops, stopsEnd, linesPerGroup, lines);
+        m_linesWereShort = kCopiesShortLinesShorter && lines.sizes < kShortLineBytes;
+        m_out = lines.out;
         if (linesPerGroup != 0)
-            m_linesInGroup = linesPerGroup - linesLeft;
-        if (line != bytes) {
-            m_lineStart = offset + static_cast<size_t>(line - bytes);
+            m_linesInGroup = linesPerGroup - lines.left;
+        if (lines.next != bytes) {
+            m_lineStart = offset + static_cast<size_t>(lines.next - bytes);
             m_sawLineEnd = true;
         }
-        if (stop != stops + stopCount) {
+        if (stop != stopsEnd) {
             *endOfText = offset + static_cast<size_t>(*stop - bytes);
             return false;
         }
-        m_out = CopyLine(m_out, line, static_cast<size_t>(bytes + (end - offset) - line));
+        m_out = CopyLine(m_out, lines.next, static_cast<size_t>(bytes + size - lines.next));
         return true;
     }
 
@@ -149,16 +143,39 @@ class SpanJoiner {
     static constexpr unsigned kStopsAtOnce = kChunkBytes / 16;
     static constexpr unsigned kMoreStopsAtOnce = 8;
 
-    // Appends where the chunk at `bytes` has LF or end-of-text bytes to `stops` from `count`
-    // on; returns the new count. They are written in whole groups, so that a chunk's line ends
-    // cost no branch each, and the ones past the new count are scratch.
+    // Chunks are tested for stops this many bytes at a time. Lines of a few dozen bytes leave
+    // every other 32-byte chunk without one, at random, where a test per chunk would
+    // mispredict; 64 bytes of them almost always hold one, and long lines are skipped as fast.
+    static constexpr size_t kTestedBytes = 64;
+    static constexpr size_t kChunksTested = kTestedBytes / kChunkBytes;
+
+    // Appends the stops of the kTestedBytes at `bytes`, as AppendStops does.
     SPAN_JOINER_TARGET __attribute__((always_inline)) static size_t
-    AppendStops(const char* bytes, const char** stops, size_t count) {
+    AppendTestedStops(const char* bytes, const char** stops, size_t count) {
+        Mask masks[kChunksTested];
+        Mask any = 0;
+#pragma GCC unroll 2
+        for (size_t i = 0; i < kChunksTested; ++i) {
+            masks[i] = Chunk::Stops(bytes + i * kChunkBytes);
+            any |= masks[i];
+        }
+        if (any == 0)
+            return count;
+#pragma GCC unroll 2
+        for (size_t i = 0; i < kChunksTested; ++i)
+            count = AppendStops(bytes + i * kChunkBytes, masks[i], stops, count);
+        return count;
+    }
+
+    // Appends where the chunk at `bytes`, whose stops are `mask`, has LF or end-of-text bytes
+    // to `stops` from `count` on; returns the new count. They are written in whole groups, so
+    // that a chunk's line ends cost no branch each, and the ones past the new count are scratch.
+    SPAN_JOINER_TARGET __attribute__((always_inline)) static size_t AppendStops(const char* bytes,
+                                                                                Mask mask,
+                                                                                const char** stops,
+                                                                                size_t count) {
         // Keeps the mask from running empty: a bit at the top is the last one found anyway.
         constexpr Mask kTopBit = Mask{1} << (kChunkBytes - 1);
-        const Mask mask = Chunk::Stops(bytes);
-        if (mask == 0)
-            return count;
         const char** const next = stops + count;
         Mask rest = mask;
         unsigned found = 0;
@@ -183,24 +200,72 @@ class SpanJoiner {
         return count + bits;
     }
 
-    // Writes `size` bytes from `from` to `out` in whole chunks, the first kLineCopyBytes
+    // Where a chunk is copied 16 bytes or less at a time, a line's first copy takes four stores
+    // or more, and lines shorter than kShortLineBytes, as most values in a column are, need
+    // half of them. While a block's lines are all that short, the next block's are copied so.
+    static constexpr size_t kShortLineBytes = 32;
+    static constexpr bool kCopiesShortLinesShorter =
+        Chunk::kCopyStoreBytes <= 16 && kChunkBytes <= kShortLineBytes;
+
+    // Where the loop over a block's lines stands.
+    struct Lines {
+        const char* next;  // the first input byte not written
+        char* out;
+        int32_t left;      // lines up to the group's end
+        size_t sizes = 0;  // the sizes of the lines written, bitwise or'ed
+    };
+
+    // Writes the lines that end at `stop` up to `stopsEnd`, each copied kFirstCopyBytes at
+    // first; returns the stop where it ended, which is `stopsEnd` or an end-of-text byte.
+    template <size_t kFirstCopyBytes>
+    SPAN_JOINER_TARGET __attribute__((always_inline)) static const char* const* WriteLines(
+        const char* const* stop,
+        const char* const* stopsEnd,
+        int32_t linesPerGroup,
+        Lines& lines) {
+        Lines at = lines;
+        for (; stop != stopsEnd; ++stop) {
+            const char* const lineEnd = *stop;
+            const size_t size = static_cast<size_t>(lineEnd - at.next);
+            at.sizes |= size;
+            at.out = CopyLine<kFirstCopyBytes>(at.out, at.next, size);
+            if (*lineEnd == '\x1a')
+                break;
+            // The CR of CR LF, already written, belongs to the line end.
+            at.out -= lineEnd[-1] == '\r';
+            if (--at.left == 0) {
+                at.left = linesPerGroup;
+                at.out = GroupRule::WriteLineEnd(at.out, true);
+            } else {
+                at.out = GroupRule::WriteLineEnd(at.out, false);
+            }
+            at.next = lineEnd + 1;
+        }
+        lines = at;
+        return stop;
+    }
+
+    // Writes `size` bytes from `from` to `out` in whole chunks, the first kFirstCopyBytes
     // whatever the size; returns the output byte after them.
+    template <size_t kFirstCopyBytes = kLineCopyBytes>
     SPAN_JOINER_TARGET __attribute__((always_inline)) static char* CopyLine(char* out,
-                                                                           const char* from,
-                                                                           size_t size) {
-        for (size_t copied = 0; copied < kLineCopyBytes; copied += kChunkBytes)
+                                                                            const char* from,
+                                                                            size_t size) {
+        size_t copied = 0;
+        for (; copied < kFirstCopyBytes; copied += kChunkBytes)
             Chunk::Copy(out + copied, from + copied);
-        for (size_t copied = kLineCopyBytes; copied < size; copied += kChunkBytes)
+        for (; copied < size; copied += kChunkBytes)
             Chunk::Copy(out + copied, from + copied);
         return out + size;
     }
 
     const char* const m_input;
-    char* m_out;  // next output byte; what lies beyond it is scratch
+    char* m_out;                    // next output byte; what lies beyond it is scratch
     const int32_t m_linesPerGroup;  // 0 when lines are not counted into groups
     int32_t m_linesInGroup;
-    size_t m_lineStart = 0;     // input offset where the current line starts
-    bool m_sawLineEnd = false;  // a line ended within this stretch of input
+    size_t m_lineStart = 0;         // input offset where the current line starts
+    bool m_sawLineEnd = false;      // a line ended within this stretch of input
+    bool m_linesWereShort = false;  // the last block's lines were all shorter than kShortLineBytes
     const bool m_claimsOutputAhead = CanClaimForWriting();
 };
 

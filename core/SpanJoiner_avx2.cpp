@@ -32,6 +32,7 @@ SPAN_JOINER_TARGET inline uint32_t StopBits(const char* bytes) {
 struct Avx2Chunk {
     using Mask = uint64_t;
     static constexpr size_t kBytes = 64;
+    static constexpr size_t kCopyStoreBytes = 32;
 
     SPAN_JOINER_TARGET static Mask Both(uint32_t low, uint32_t high) {
         return low | static_cast<Mask>(high) << 32;
@@ -57,6 +58,7 @@ struct Avx2Chunk {
 struct Avx2Chunk {
     using Mask = uint32_t;
     static constexpr size_t kBytes = 32;
+    static constexpr size_t kCopyStoreBytes = 32;
 
     SPAN_JOINER_TARGET static Mask Stops(const char* bytes) { return StopBits(bytes); }
 

@@ -21,6 +21,7 @@ bool HasStop(uint64_t word) {
 struct PortableChunk {
     using Mask = uint32_t;
     static constexpr size_t kBytes = 32;
+    static constexpr size_t kCopyStoreBytes = 8;
 
     static uint32_t Stops(const char* bytes) {
         uint32_t stops = 0;

@@ -15,6 +15,7 @@ namespace {
 struct Sse2Chunk {
     using Mask = uint32_t;
     static constexpr size_t kBytes = 32;
+    static constexpr size_t kCopyStoreBytes = 16;
 
     SPAN_JOINER_TARGET static uint32_t Bits(__m128i low, __m128i high) {
         return static_cast<uint32_t>(_mm_movemask_epi8(low)) |
