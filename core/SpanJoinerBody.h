@@ -1,16 +1,19 @@
-// The join of one stretch of input, shared by the variants without a compress instruction. Each
-// variant's source file defines SPAN_JOINER_TARGET (the instruction set its functions are built
-// for) and a chunk type, includes this file once and points its variant at JoinSpanWith for that
-// type. Everything here has internal linkage, so that the linker never takes code built for one
-// instruction set for another's.
+// The join of one stretch of input, shared by the variants without a compress instruction, of
+// bytes and of UTF-16 units alike. Each variant's source file defines SPAN_JOINER_TARGET (the
+// instruction set its functions are built for) and a chunk type, includes this file once and
+// points its variant at JoinSpanWith for that type. Everything here has internal linkage, so
+// that the linker never takes code built for one instruction set for another's.
 //
 // The chunk type works on kBytes input bytes, with a Mask type of as many bits, copies them in
 // stores of kCopyStoreBytes, and has three static functions:
-//   Mask Stops(const char* bytes);           bit i set when byte i is LF or the end-of-text byte
+//   Mask Stops(const char* bytes);           bit i set when a unit starting at byte i is LF or
+//                                            the end-of-text character
 //   unsigned Count(Mask mask);               the bits set
 //   void Copy(char* to, const char* from);   copies kBytes bytes
 // and says with kCountsInOneInstruction whether Count is one instruction (POPCNT); where it is
 // not, the first line ends of a chunk are counted as they are found.
+//
+// The units type tells the text's units apart, as ByteUnits does for bytes.
 
 #pragma once
 
@@ -29,16 +32,31 @@
 
 namespace {
 
+// Units of one byte, and the line ends of the group rule.
+struct ByteUnits {
+    static constexpr size_t kBytes = 1;
+
+    // Whether a stop, LF or the end-of-text byte, is the end-of-text byte.
+    static bool EndsText(const char* stop) { return *stop == '\x1a'; }
+    static bool IsCarriageReturn(const char* unit) { return *unit == '\r'; }
+    // Writes CR LF where the line completes a group, else ","; returns the next output byte.
+    // Stores two bytes even where it ends the line with one.
+    static char* WriteLineEnd(char* out, bool groupDone) {
+        return GroupRule::WriteLineEnd(out, groupDone);
+    }
+};
+
 // Copies whole chunks and writes each line end in place: the bytes of a line are copied with
 // whole-chunk stores that may run past the line's end, and what follows overwrites the excess.
 // The input is taken a block of chunks at a time: first the offsets of all its line ends are
 // listed, then its lines are written, so that the loop over the lines runs on through the
 // block, where a loop over each chunk's few line ends would leave at a different count each
 // time and the processor mispredict it.
-template <class Chunk>
+template <class Chunk, class Units>
 class SpanJoiner {
     using Mask = typename Chunk::Mask;
     static constexpr size_t kChunkBytes = Chunk::kBytes;
+    static constexpr size_t kUnitBytes = Units::kBytes;
     static_assert(sizeof(Mask) * 8 == kChunkBytes, "one mask bit per byte of a chunk");
 
   public:
@@ -57,9 +75,9 @@ class SpanJoiner {
           m_linesInGroup(progress.linesInGroup) {}
 
     // Joins the input from `offset` to `end`, at most a block, read from `bytes`, which holds
-    // it from `offset` on, with the byte before it, and can be read kLineCopyBytes past `end`.
-    // Returns false at an end-of-text byte, whose offset then is in `*endOfText`; the bytes
-    // before it are written.
+    // it from `offset` on, with the unit before it, and can be read kLineCopyBytes past `end`.
+    // Returns false at the end-of-text character, whose offset then is in `*endOfText`; the
+    // units before it are written.
     SPAN_JOINER_TARGET bool JoinBlock(const char* bytes,
                                       size_t offset,
                                       size_t end,
@@ -117,9 +135,9 @@ class SpanJoiner {
 
     // Leaves a CR at the end of what was taken to the next call, since an LF may follow it.
     SPAN_JOINER_TARGET size_t StopBefore(size_t offset) {
-        if (offset != 0 && m_input[offset - 1] == '\r') {
-            --m_out;
-            --offset;
+        if (offset != 0 && Units::IsCarriageReturn(m_input + offset - kUnitBytes)) {
+            m_out -= kUnitBytes;
+            offset -= kUnitBytes;
         }
         return offset;
     }
@@ -167,7 +185,7 @@ class SpanJoiner {
         return count;
     }
 
-    // Appends where the chunk at `bytes`, whose stops are `mask`, has LF or end-of-text bytes
+    // Appends where the chunk at `bytes`, whose stops are `mask`, has LF or end-of-text units
     // to `stops` from `count` on; returns the new count. They are written in whole groups, so
     // that a chunk's line ends cost no branch each, and the ones past the new count are scratch.
     SPAN_JOINER_TARGET __attribute__((always_inline)) static size_t AppendStops(const char* bytes,
@@ -216,7 +234,7 @@ class SpanJoiner {
     };
 
     // Writes the lines that end at `stop` up to `stopsEnd`, each copied kFirstCopyBytes at
-    // first; returns the stop where it ended, which is `stopsEnd` or an end-of-text byte.
+    // first; returns the stop where it ended, which is `stopsEnd` or the end-of-text character.
     template <size_t kFirstCopyBytes>
     SPAN_JOINER_TARGET __attribute__((always_inline)) static const char* const* WriteLines(
         const char* const* stop,
@@ -229,17 +247,17 @@ class SpanJoiner {
             const size_t size = static_cast<size_t>(lineEnd - at.next);
             at.sizes |= size;
             at.out = CopyLine<kFirstCopyBytes>(at.out, at.next, size);
-            if (*lineEnd == '\x1a')
+            if (Units::EndsText(lineEnd))
                 break;
             // The CR of CR LF, already written, belongs to the line end.
-            at.out -= lineEnd[-1] == '\r';
+            at.out -= kUnitBytes * Units::IsCarriageReturn(lineEnd - kUnitBytes);
             if (--at.left == 0) {
                 at.left = linesPerGroup;
-                at.out = GroupRule::WriteLineEnd(at.out, true);
+                at.out = Units::WriteLineEnd(at.out, true);
             } else {
-                at.out = GroupRule::WriteLineEnd(at.out, false);
+                at.out = Units::WriteLineEnd(at.out, false);
             }
-            at.next = lineEnd + 1;
+            at.next = lineEnd + kUnitBytes;
         }
         lines = at;
         return stop;
@@ -269,7 +287,7 @@ class SpanJoiner {
     const bool m_claimsOutputAhead = CanClaimForWriting();
 };
 
-template <class Chunk>
+template <class Chunk, class Units = ByteUnits>
 SPAN_JOINER_TARGET JoinSpanResult JoinSpanWith(const char* input,
                                                size_t size,
                                                char* output,
@@ -277,23 +295,24 @@ SPAN_JOINER_TARGET JoinSpanResult JoinSpanWith(const char* input,
                                                GroupRule groupRule,
                                                JoinProgress& progress) {
     constexpr size_t kChunkBytes = Chunk::kBytes;
-    constexpr size_t kBlockBytes = SpanJoiner<Chunk>::kBlockBytes;
-    constexpr size_t kLineCopyBytes = SpanJoiner<Chunk>::kLineCopyBytes;
+    constexpr size_t kUnitBytes = Units::kBytes;
+    constexpr size_t kBlockBytes = SpanJoiner<Chunk, Units>::kBlockBytes;
+    constexpr size_t kLineCopyBytes = SpanJoiner<Chunk, Units>::kLineCopyBytes;
     static_assert(kMinJoinOutputRoom >= 2 * kChunkBytes + kLineCopyBytes,
                   "the first chunk must always fit");
     const char* const outputEnd = output + outputRoom;
-    SpanJoiner<Chunk> joiner(input, output, groupRule, progress);
+    SpanJoiner<Chunk, Units> joiner(input, output, groupRule, progress);
     size_t endOfText = 0;
 
-    // The first chunk is joined from a copy with a zero byte before it, so that an LF first in
-    // the input takes no CR from before it, and every block after it has its byte before it in
+    // The first chunk is joined from a copy with a zero unit before it, so that an LF first in
+    // the input takes no CR from before it, and every block after it has its unit before it in
     // the input.
     if (size == 0 || joiner.BlockThatFits(outputEnd) == 0)
         return joiner.Finish(0, false, output, progress);
     const size_t firstEnd = size < kChunkBytes ? size : kChunkBytes;
-    char first[1 + kChunkBytes + kLineCopyBytes] = {};
-    std::memcpy(first + 1, input, firstEnd);
-    if (!joiner.JoinBlock(first + 1, 0, firstEnd, &endOfText))
+    char first[kUnitBytes + kChunkBytes + kLineCopyBytes] = {};
+    std::memcpy(first + kUnitBytes, input, firstEnd);
+    if (!joiner.JoinBlock(first + kUnitBytes, 0, firstEnd, &endOfText))
         return joiner.Finish(endOfText, true, output, progress);
     size_t offset = firstEnd;
 
@@ -309,10 +328,10 @@ SPAN_JOINER_TARGET JoinSpanResult JoinSpanWith(const char* input,
         offset += block;
     }
 
-    // The last bytes are read from a copy, with the byte before them and room for the reads
+    // The last bytes are read from a copy, with the unit before them and room for the reads
     // that reach past them.
-    char rest[1 + kBlockBytes + 2 * kLineCopyBytes];
-    const size_t restStart = offset - 1;
+    char rest[kUnitBytes + kBlockBytes + 2 * kLineCopyBytes];
+    const size_t restStart = offset - kUnitBytes;
     std::memcpy(rest, input + restStart, size - restStart);
     std::memset(rest + (size - restStart), 0, sizeof rest - (size - restStart));
     while (offset < size) {

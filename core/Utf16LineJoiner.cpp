@@ -6,7 +6,7 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 
 constexpr size_t kStagingSize = 4096;
-static_assert(kStagingSize >= kMinUtf16JoinOutputRoom, "the staging buffer must take a whole step");
+static_assert(kStagingSize >= kMinJoinOutputRoom, "the staging buffer must take a whole step");
 
 }  // namespace
 
@@ -94,13 +94,13 @@ bool Utf16LineJoiner::JoinUnits(const char* data, size_t size) {
 // Writes straight into the sink's buffer, flushing it first when little room is left; a sink
 // with a buffer too small for that gets the output through a buffer of our own.
 bool Utf16LineJoiner::JoinSpan(const char* data, size_t size, size_t& consumed) {
-    if (m_output.FreeSize() < kMinUtf16JoinOutputRoom)
+    if (m_output.FreeSize() < kMinJoinOutputRoom)
         m_output.MakeRoom();
-    const bool direct = m_output.FreeSize() >= kMinUtf16JoinOutputRoom;
+    const bool direct = m_output.FreeSize() >= kMinJoinOutputRoom;
     if (!direct && !m_staging)
         m_staging.reset(new char[kStagingSize]);
     char* const target = direct ? m_output.FreeSpace() : m_staging.get();
-    const Utf16SpanResult result =
+    const JoinSpanResult result =
         m_variant.joinSpan(data, size, target, direct ? m_output.FreeSize() : kStagingSize,
                            m_groupRule, m_order, m_progress);
     if (direct)

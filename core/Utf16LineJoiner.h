@@ -39,7 +39,7 @@ class Utf16LineJoiner {
     const Utf16Layout m_layout;
     const Utf16SpanJoinVariant& m_variant;
     // The group count and whether the current line has a unit yet, a held CR included.
-    Utf16JoinProgress m_progress;
+    JoinProgress m_progress;
     // The last unit taken was CR: whether it ends the line depends on the next unit.
     bool m_crHeld = false;
     // The last block ended in the first byte of a unit, kept in m_halfUnit.

@@ -3,39 +3,30 @@
 
 #include "core/Utf16SpanJoinerVariants.h"
 
-#define UTF16_SPAN_JOINER_TARGET
+#define SPAN_JOINER_TARGET
 #include "core/Utf16SpanJoinerBody.h"
 
 namespace {
 
 // Plain code that runs on any processor, one unit at a time.
-class PortableUtf16Chunk {
-  public:
+template <Utf16ByteOrder kOrder>
+struct PortableUtf16Chunk {
+    using Mask = uint32_t;
     static constexpr size_t kBytes = 32;
+    static constexpr size_t kCopyStoreBytes = 8;
 
-    explicit PortableUtf16Chunk(Utf16ByteOrder order) : m_layout(order) {}
-
-    uint32_t Stops(const char* bytes) const {
+    static uint32_t Stops(const char* bytes) {
+        using Units = Utf16UnitsIn<kOrder>;
         uint32_t stops = 0;
         for (unsigned i = 0; i < kBytes; i += 2)
-            stops |= uint32_t{m_layout.Is(bytes + i, '\n') || m_layout.Is(bytes + i, '\x1a')} << i;
+            stops |= uint32_t{Units::Is(bytes + i, '\n') || Units::Is(bytes + i, '\x1a')} << i;
         return stops;
     }
 
-    Utf16ChunkMasks Classify(const char* bytes) const {
-        Utf16ChunkMasks masks{0, 0, 0};
-        for (unsigned i = 0; i < kBytes; i += 2) {
-            masks.lineFeeds |= uint32_t{m_layout.Is(bytes + i, '\n')} << i;
-            masks.carriageReturns |= uint32_t{m_layout.Is(bytes + i, '\r')} << i;
-            masks.endsOfText |= uint32_t{m_layout.Is(bytes + i, '\x1a')} << i;
-        }
-        return masks;
-    }
+    static constexpr bool kCountsInOneInstruction = false;
+    static unsigned Count(Mask mask) { return CountBitsWithoutPopcnt(mask); }
 
     static void Copy(char* to, const char* from) { std::memcpy(to, from, kBytes); }
-
-  private:
-    Utf16Layout m_layout;
 };
 
 }  // namespace
