@@ -5,7 +5,10 @@
 std::vector<const Utf16SpanJoinVariant*> AvailableUtf16SpanJoinVariants() {
     std::vector<const Utf16SpanJoinVariant*> variants;
 #if STRANDEL_X86_UTF16_SPAN_JOIN_VARIANTS
+    // Also checks that the operating system saves the wider registers.
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
+        variants.push_back(&kAvx2Utf16SpanJoinVariant);
     if (__builtin_cpu_supports("sse2"))
         variants.push_back(&kSse2Utf16SpanJoinVariant);
 #endif

@@ -7,4 +7,5 @@ extern const Utf16SpanJoinVariant kPortableUtf16SpanJoinVariant;
 #if defined(__x86_64__) || defined(__i386__)
 #define STRANDEL_X86_UTF16_SPAN_JOIN_VARIANTS 1
 extern const Utf16SpanJoinVariant kSse2Utf16SpanJoinVariant;
+extern const Utf16SpanJoinVariant kAvx2Utf16SpanJoinVariant;
 #endif
