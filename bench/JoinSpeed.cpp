@@ -1,7 +1,8 @@
 // Times each span-join variant that this processor can run in memory, on 256 KiB blocks of
-// made-up text with very short, short, middling and long lines and each kind of line end,
-// beside memcpy of the same blocks. The runs are interleaved block by block, so that other load
-// on the machine touches all of them alike, and the speeds are printed in GB/s of input.
+// made-up text with very short, short, middling and long lines and each kind of line end, and
+// each UTF-16 variant on UTF-16 lines of about 30 bytes, beside memcpy of the same blocks. The runs
+// are interleaved block by block, so that other load on the machine touches all of them alike, and
+// the speeds are printed in GB/s of input.
 //
 // usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N]
 
@@ -17,6 +18,7 @@
 
 #include "core/GroupRule.h"
 #include "core/SpanJoiner.h"
+#include "core/Utf16SpanJoiner.h"
 
 namespace {
 
@@ -70,6 +72,21 @@ std::string MakeText(const TextKind& kind, LineEnds ends, size_t size, uint32_t 
     return text;
 }
 
+// The text as UTF-16LE, a unit for each byte: as many line ends, and no other unit U+000A,
+// U+000D or U+001A.
+std::string Widen(const std::string& text) {
+    std::string units;
+    units.reserve(2 * text.size());
+    for (const char byte : text) {
+        units += byte;
+        units += '\0';
+    }
+    return units;
+}
+
+// UTF-16 lines of 8 to 22 units, as the end-to-end benchmark's.
+constexpr TextKind kUtf16LineKind = {"utf16", 7, 21};
+
 using Clock = std::chrono::steady_clock;
 
 // Input and output stay in memory that has been touched before the timing starts.
@@ -78,9 +95,29 @@ struct Workload {
     std::vector<char> output = std::vector<char>(2 * kBlockSize + kMinJoinOutputRoom);
 };
 
+JoinSpanResult JoinSpan(const SpanJoinVariant& variant,
+                        const char* input,
+                        size_t size,
+                        std::vector<char>& output,
+                        GroupRule groupRule,
+                        JoinProgress& progress) {
+    return variant.joinSpan(input, size, output.data(), output.size(), groupRule, progress);
+}
+
+JoinSpanResult JoinSpan(const Utf16SpanJoinVariant& variant,
+                        const char* input,
+                        size_t size,
+                        std::vector<char>& output,
+                        GroupRule groupRule,
+                        JoinProgress& progress) {
+    return variant.joinSpan(input, size, output.data(), output.size(), groupRule,
+                            Utf16ByteOrder::littleEndian, progress);
+}
+
 // Joins the block of input at `block` and returns the seconds that took; the progress carries
 // over to the next block as in a join of the whole text.
-double JoinBlock(const SpanJoinVariant& variant,
+template <class Variant>
+double JoinBlock(const Variant& variant,
                  const char* block,
                  Workload& work,
                  GroupRule groupRule,
@@ -89,8 +126,7 @@ double JoinBlock(const SpanJoinVariant& variant,
     const Clock::time_point start = Clock::now();
     for (size_t done = 0; done < kBlockSize;) {
         const JoinSpanResult result =
-            variant.joinSpan(block + done, kBlockSize - done, work.output.data(),
-                             work.output.size(), groupRule, progress);
+            JoinSpan(variant, block + done, kBlockSize - done, work.output, groupRule, progress);
         done += result.consumed;
         written += result.written;
     }
@@ -112,6 +148,48 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The seconds of each block: [workload][0] memcpy's, then one per variant. Each block is copied
+// and joined by every variant in turn before the next, so that a moment of other load on the
+// machine falls on a few blocks of one, which the median then leaves out.
+template <class Variant>
+std::vector<std::vector<std::vector<double>>> TimeBlocks(
+    const std::vector<const Variant*>& variants,
+    std::vector<Workload>& workloads,
+    int rounds,
+    GroupRule groupRule) {
+    std::vector<std::vector<std::vector<double>>> times(
+        workloads.size(), std::vector<std::vector<double>>(variants.size() + 1));
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t w = 0; w < workloads.size(); ++w) {
+            std::vector<JoinProgress> progress(variants.size());
+            for (size_t at = 0; at < workloads[w].text.size(); at += kBlockSize) {
+                const char* block = workloads[w].text.data() + at;
+                times[w][0].push_back(CopyBlock(block, workloads[w]));
+                for (size_t v = 0; v < variants.size(); ++v) {
+                    times[w][v + 1].push_back(
+                        JoinBlock(*variants[v], block, workloads[w], groupRule, progress[v]));
+                }
+            }
+        }
+    }
+    return times;
+}
+
+template <class Variant>
+void PrintHeader(const char* lines, const std::vector<const Variant*>& variants) {
+    std::printf("%-7s %-6s %8s", lines, "ends", "memcpy");
+    for (const Variant* variant : variants)
+        std::printf(" %8s", variant->name);
+    std::printf("\n");
+}
+
+void PrintRow(const char* lines, const char* ends, const std::vector<std::vector<double>>& times) {
+    std::printf("%-7s %-6s", lines, ends);
+    for (const std::vector<double>& blocks : times)
+        std::printf(" %8.2f", kBlockSize / Median(blocks) / 1e9);
+    std::printf("\n");
 }
 
 int Usage() {
@@ -141,49 +219,33 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<const SpanJoinVariant*> variants = AvailableSpanJoinVariants();
+    const std::vector<const Utf16SpanJoinVariant*> utf16Variants = AvailableUtf16SpanJoinVariants();
     std::vector<Workload> workloads;
+    std::vector<Workload> utf16Workloads;
     for (const TextKind& kind : kTextKinds) {
-        for (const LineEndKind& ends : kLineEndKinds) {
+        for (const LineEndKind& ends : kLineEndKinds)
             workloads.push_back({MakeText(kind, ends.ends, mib << 20, 20 + workloads.size())});
-            std::fill(workloads.back().output.begin(), workloads.back().output.end(), 0);
-        }
+    }
+    for (const LineEndKind& ends : kLineEndKinds) {
+        utf16Workloads.push_back(
+            {Widen(MakeText(kUtf16LineKind, ends.ends, mib << 19, 40 + utf16Workloads.size()))});
     }
 
-    // times[workload][0] is memcpy, then one per variant: the seconds of each block. Each block
-    // is copied and joined by every variant in turn before the next, so that a moment of other
-    // load on the machine falls on a few blocks of one, which the median then leaves out.
-    std::vector<std::vector<std::vector<double>>> times(
-        workloads.size(), std::vector<std::vector<double>>(variants.size() + 1));
     const GroupRule groupRule(groupSize);
-    for (int round = 0; round < rounds; ++round) {
-        for (size_t w = 0; w < workloads.size(); ++w) {
-            std::vector<JoinProgress> progress(variants.size());
-            for (size_t at = 0; at < workloads[w].text.size(); at += kBlockSize) {
-                const char* block = workloads[w].text.data() + at;
-                times[w][0].push_back(CopyBlock(block, workloads[w]));
-                for (size_t v = 0; v < variants.size(); ++v) {
-                    times[w][v + 1].push_back(
-                        JoinBlock(*variants[v], block, workloads[w], groupRule, progress[v]));
-                }
-            }
-        }
-    }
+    const auto times = TimeBlocks(variants, workloads, rounds, groupRule);
+    const auto utf16Times = TimeBlocks(utf16Variants, utf16Workloads, rounds, groupRule);
 
     std::printf(
         "GB/s of input, from the median time of a %zu KiB block over %d interleaved rounds of "
         "%zu MiB, groups of %d\n",
         kBlockSize / 1024, rounds, mib, groupSize);
-    std::printf("%-7s %-6s %8s", "lines", "ends", "memcpy");
-    for (const SpanJoinVariant* variant : variants)
-        std::printf(" %8s", variant->name);
-    std::printf("\n");
+    PrintHeader("lines", variants);
     for (size_t w = 0; w < workloads.size(); ++w) {
-        const TextKind& kind = kTextKinds[w / std::size(kLineEndKinds)];
-        const LineEndKind& ends = kLineEndKinds[w % std::size(kLineEndKinds)];
-        std::printf("%-7s %-6s", kind.lines, ends.name);
-        for (const std::vector<double>& blocks : times[w])
-            std::printf(" %8.2f", kBlockSize / Median(blocks) / 1e9);
-        std::printf("\n");
+        PrintRow(kTextKinds[w / std::size(kLineEndKinds)].lines,
+                 kLineEndKinds[w % std::size(kLineEndKinds)].name, times[w]);
     }
+    PrintHeader("UTF-16", utf16Variants);
+    for (size_t w = 0; w < utf16Workloads.size(); ++w)
+        PrintRow(kUtf16LineKind.lines, kLineEndKinds[w].name, utf16Times[w]);
     return 0;
 }
