@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/GroupRule.h"
@@ -95,23 +96,20 @@ struct Workload {
     std::vector<char> output = std::vector<char>(2 * kBlockSize + kMinJoinOutputRoom);
 };
 
-JoinSpanResult JoinSpan(const SpanJoinVariant& variant,
+// A stretch of a variant's join into the workload's output; UTF-16 is taken as UTF-16LE.
+template <class Variant>
+JoinSpanResult JoinSpan(const Variant& variant,
                         const char* input,
                         size_t size,
                         std::vector<char>& output,
                         GroupRule groupRule,
                         JoinProgress& progress) {
-    return variant.joinSpan(input, size, output.data(), output.size(), groupRule, progress);
-}
-
-JoinSpanResult JoinSpan(const Utf16SpanJoinVariant& variant,
-                        const char* input,
-                        size_t size,
-                        std::vector<char>& output,
-                        GroupRule groupRule,
-                        JoinProgress& progress) {
-    return variant.joinSpan(input, size, output.data(), output.size(), groupRule,
-                            Utf16ByteOrder::littleEndian, progress);
+    if constexpr (std::is_same_v<Variant, Utf16SpanJoinVariant>) {
+        return variant.joinSpan(input, size, output.data(), output.size(), groupRule,
+                                Utf16ByteOrder::littleEndian, progress);
+    } else {
+        return variant.joinSpan(input, size, output.data(), output.size(), groupRule, progress);
+    }
 }
 
 // Joins the block of input at `block` and returns the seconds that took; the progress carries
