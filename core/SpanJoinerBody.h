@@ -60,7 +60,10 @@ class SpanJoiner {
     static_assert(sizeof(Mask) * 8 == kChunkBytes, "one mask bit per byte of a chunk");
 
   public:
-    static constexpr size_t kBlockBytes = 16 * kChunkBytes;
+    // The loop over a block's lines leaves once per block, mispredicted: blocks of 1 KiB ran
+    // faster than of 512 bytes or 2 KiB, with chunks of 32 bytes as of 64.
+    static constexpr size_t kBlockBytes = 1024;
+    static_assert(kBlockBytes % kChunkBytes == 0, "whole chunks to a block");
     // A line is copied this much at first, whatever the chunk's size, so that lines up to this
     // long take no branch on their length; reads and stores reach as far past the line.
     static constexpr size_t kLineCopyBytes = kChunkBytes < 64 ? 64 : kChunkBytes;
