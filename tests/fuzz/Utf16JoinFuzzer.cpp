@@ -20,7 +20,7 @@ constexpr int32_t kGroupSizes[] = {1, 2, 3, 4, 5, 7, 16, 0, -1, -3, INT32_MIN, I
 constexpr size_t kBlockSizes[] = {1,  2,  3,  4,  5,  7,   8,   13,  16,   31,
                                   32, 33, 63, 64, 65, 127, 128, 129, 4096, kJoinBlockSize};
 // Below and around the room a span join needs to write straight into the sink's buffer.
-constexpr size_t kSinkBufferSizes[] = {1, 2, 3, 64, 95, 96, 97, 300, 4096};
+constexpr size_t kSinkBufferSizes[] = {1, 2, 3, 64, 255, 256, 257, 300, 4096};
 
 template <typename T, size_t N>
 T Pick(const T (&table)[N], uint8_t selector) {
