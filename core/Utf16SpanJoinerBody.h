@@ -18,15 +18,10 @@ namespace {
 template <Utf16ByteOrder kOrder>
 struct Utf16UnitsIn {
     static constexpr size_t kBytes = 2;
-    // Where a unit's less significant byte lies.
-    static constexpr int kLow = kOrder == Utf16ByteOrder::littleEndian ? 0 : 1;
+    static constexpr Utf16Layout kLayout{kOrder};
+    static constexpr int kLow = kLayout.Low();
 
-    // Whether the unit at `unit` is the one of the ASCII character `ascii`. Both bytes are
-    // compared without a branch: a CR before an LF comes and goes at random.
-    static bool Is(const char* unit, char ascii) {
-        return (unit[kLow] == ascii) & (unit[1 - kLow] == 0);
-    }
-
+    static bool Is(const char* unit, char ascii) { return kLayout.Is(unit, ascii); }
     // Whether a stop, U+000A or U+001A, is U+001A.
     static bool EndsText(const char* stop) { return stop[kLow] == '\x1a'; }
     static bool IsCarriageReturn(const char* unit) { return Is(unit, '\r'); }

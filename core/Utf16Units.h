@@ -6,13 +6,17 @@ enum class Utf16ByteOrder { littleEndian, bigEndian };
 // Where the two halves of a 16-bit unit lie in the text's bytes.
 class Utf16Layout {
   public:
-    explicit Utf16Layout(Utf16ByteOrder order)
+    explicit constexpr Utf16Layout(Utf16ByteOrder order)
         : m_low(order == Utf16ByteOrder::littleEndian ? 0 : 1), m_high(1 - m_low) {}
 
-    // Whether the two bytes at `unit` are the unit of the ASCII character `ascii`.
+    // Whether the two bytes at `unit` are the unit of the ASCII character `ascii`. Both bytes
+    // are compared without a branch: in a join a CR before an LF comes and goes at random.
     bool Is(const char* unit, char ascii) const {
-        return unit[m_low] == ascii && unit[m_high] == 0;
+        return (unit[m_low] == ascii) & (unit[m_high] == 0);
     }
+
+    // The index of the less significant byte of a unit.
+    constexpr int Low() const { return m_low; }
 
     // Stores the unit of the ASCII character `ascii` in the two bytes at `unit`.
     void Store(char* unit, char ascii) const {
