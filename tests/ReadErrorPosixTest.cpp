@@ -2,13 +2,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
 #include "tests/support/FailedJoin.h"
+#include "tests/support/FailingCalls.h"
 #include "tests/support/FakeView.h"
+#include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/StdioFile.h"
 
 namespace {
 
@@ -33,6 +38,53 @@ TEST(ReadErrorPosixTest, IsReportedWithTheInputPath) {
     EXPECT_EQ(ReadFileBytes(folder / "memJ.txt"), "");
     EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+}
+
+// Fails each read of a join in turn, on whichever thread it runs: the joining thread's own or
+// the writing thread's reads ahead, which it makes while it has nothing to write. A failed read
+// that the join needed fails the join with the input's path, and a join that passes is exact:
+// only a read past the input's end, made before the end was known, may fail unnoticed.
+TEST(ReadErrorPosixTest, EachFailedReadFailsTheJoinOrIsNotNeeded) {
+    TempFolder folder;
+    std::string input;
+    for (int i = 0; input.size() < 5 * CStdioFile::kBlockBytes / 2; ++i)
+        input += std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    const std::string expected = ReferenceJoin(input, 3);
+    WriteFileBytes(folder / "list.txt", input);
+    g_droppedPath = folder / "list.txt";
+    const size_t threadsBefore = ThreadsOfThisProcess();
+
+    size_t failedJoins = 0;
+    for (size_t n = 0;; ++n) {
+        SCOPED_TRACE("read " + std::to_string(n));
+        std::remove((folder / "listJ.txt").c_str());
+        FakeView view;
+        view.countText = "3";
+        std::optional<CFileException> failure;
+        bool failed = false;
+        {
+            const FailingCalls failing(FailingCalls::fileRead, n);
+            failure = FileFailureOf([&] { RunJoinCommand(view); });
+            failed = failing.Failed();
+        }
+        if (!failed)
+            break;
+        if (failure) {
+            ++failedJoins;
+            EXPECT_EQ(failure->m_cause, CFileException::genericException);
+            EXPECT_EQ(failure->m_osError, EIO);
+            EXPECT_EQ(failure->GetErrorMessage(),
+                      "An unknown error occurred while accessing " + g_droppedPath + ".");
+            EXPECT_TRUE(view.statusTexts.empty());
+        } else {
+            EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), expected);
+        }
+        EXPECT_TRUE(view.cleanupReports.empty());
+        EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
+        EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+    }
+    // The three blocks that hold the input, at least, are needed.
+    EXPECT_GE(failedJoins, 3u);
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ std::string ReadToEnd(CStdioFile& file) {
     return bytes;
 }
 
-// Joins the file at `inputPath` into the one at `outputPath` as the join command does, both
-// files moving blocks of `blockBytes`, the output keeping `blockCount` of them in flight.
+// Joins the file at `inputPath` into the one at `outputPath` as the join command does, the
+// output's thread reading the input ahead, both files moving blocks of `blockBytes` and keeping
+// `blockCount` of them in flight.
 void JoinFile(const std::string& inputPath,
               const std::string& outputPath,
               int32_t groupSize,
@@ -36,6 +37,7 @@ void JoinFile(const std::string& inputPath,
     CStdioFile output(blockBytes, blockCount);
     ASSERT_TRUE(input.Open(inputPath.c_str(), CStdioFile::modeRead));
     ASSERT_TRUE(output.Open(outputPath.c_str(), kCreateForWriting));
+    output.ReadAheadWhenIdle(input);
     JoinLines(input, output, groupSize, takeBytes);
     input.Close();
     output.Close();
@@ -121,16 +123,21 @@ TEST(StdioFileTest, OutputOpenRefusesFolderAndReadOnlyFile) {
 }
 
 // Blocks of 1 to 3 bytes, 1 to 3 of them each way, put every turn of reading ahead and writing
-// behind under test: the reader waiting for a free block or waited for, the writer with every
-// block full, a line end or a CR LF across blocks, and a join that takes less than a block at a
-// time. An input that stops at its end-of-text byte is read only that far, and that is no cut.
+// behind under test: either thread reading the next block, or the one after while the other
+// reads the next, or waiting for it, the writer with every block full, a line end or a CR LF
+// across blocks, and a join that takes less than a block at a time. An input that stops at its
+// end-of-text byte is read only that far, and that is no cut.
 TEST(StdioFileTest, JoinsThroughTinyBlocksLikeTheReference) {
     TempFolder folder;
+    std::string manyLines;
+    for (int i = 0; manyLines.size() < 3000; ++i)
+        manyLines += std::to_string(i * 7919) + (i % 5 == 0 ? "\r\n" : "\n");
     const std::string inputs[] = {
         "ab\r\ncd\n\ne\rf\r\n\x95\x5C,g\r",
         "a\nb\x1a"
         "c\nd\n",
         "",
+        manyLines,
     };
     for (const std::string& input : inputs) {
         WriteFileBytes(folder / "in.txt", input);

@@ -98,6 +98,11 @@ void BlockPipe::FreeOldest() {
     m_changed.notify_all();
 }
 
+bool BlockPipe::HasFullOrClosed() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_closed || !m_full.empty();
+}
+
 void BlockPipe::Close() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -34,6 +34,8 @@ class BlockPipe {
     // is closed and no full block is left.
     Block* OldestFull();
     void FreeOldest();
+    // Whether OldestFull would return at once.
+    bool HasFullOrClosed();
     void Close();
 
   private:

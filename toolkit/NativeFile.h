@@ -54,8 +54,10 @@ constexpr long kErrorChangedMeanwhile = -5;
 // operating system's error number or a refusal number, with nothing open.
 long Open(const std::string& path, Access access, Handle& handle, uint64_t& size);
 
-// Each returns 0 on success and the operating system's error number otherwise.
-long Read(Handle handle, char* buffer, size_t capacity, size_t& bytesRead);
+// Each returns 0 on success and the operating system's error number otherwise. ReadAt reads from
+// `offset`, whatever another thread reads from the same file meanwhile; fewer bytes than asked
+// for, or none, only at the file's end.
+long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_t& bytesRead);
 long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten);
 long Close(Handle handle);
 

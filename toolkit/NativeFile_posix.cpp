@@ -83,16 +83,19 @@ long Open(const std::string& path, Access access, Handle& handle, uint64_t& size
     return 0;
 }
 
-long Read(Handle handle, char* buffer, size_t capacity, size_t& bytesRead) {
-    for (;;) {
-        const ssize_t n = read(handle, buffer, capacity);
-        if (n >= 0) {
-            bytesRead = static_cast<size_t>(n);
-            return 0;
-        }
-        if (errno != EINTR)
+long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_t& bytesRead) {
+    bytesRead = 0;
+    while (bytesRead < capacity) {
+        const ssize_t n = pread(handle, buffer + bytesRead, capacity - bytesRead,
+                                static_cast<off_t>(offset + bytesRead));
+        if (n == 0)
+            break;
+        if (n > 0)
+            bytesRead += static_cast<size_t>(n);
+        else if (errno != EINTR)
             return errno;
     }
+    return 0;
 }
 
 long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten) {

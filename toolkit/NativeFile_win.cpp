@@ -74,15 +74,25 @@ long Open(const std::string& path, Access access, Handle& handle, uint64_t& size
     return 0;
 }
 
-long Read(Handle handle, char* buffer, size_t capacity, size_t& bytesRead) {
-    DWORD n = 0;
-    const DWORD request = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
-    if (!ReadFile(handle, buffer, request, &n, nullptr)) {
-        bytesRead = 0;
-        const DWORD error = GetLastError();
-        return error == ERROR_HANDLE_EOF ? 0 : static_cast<long>(error);
+// A synchronous handle reads from the offset given in an OVERLAPPED, and returns once it has.
+long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_t& bytesRead) {
+    bytesRead = 0;
+    while (bytesRead < capacity) {
+        const size_t left = capacity - bytesRead;
+        const DWORD request = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+        const uint64_t at = offset + bytesRead;
+        OVERLAPPED place = {};
+        place.Offset = static_cast<DWORD>(at);
+        place.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD n = 0;
+        if (!ReadFile(handle, buffer + bytesRead, request, &n, &place)) {
+            const DWORD error = GetLastError();
+            return error == ERROR_HANDLE_EOF ? 0 : static_cast<long>(error);
+        }
+        if (n == 0)
+            break;
+        bytesRead += n;
     }
-    bytesRead = n;
     return 0;
 }
 

@@ -6,14 +6,20 @@
 
 #include "toolkit/BlockPipe.h"
 #include "toolkit/NativeFile.h"
+#include "toolkit/ReadAhead.h"
 
 // Writes a file on a thread of its own, block after block in the order they were handed on,
 // while the next block is filled. A failed write stops that thread, and the failure shows at the
 // next TakeFree; Finish then tries once more to write everything left, from where it stopped.
+// When it has nothing to write, the thread reads another file ahead, if it is given one.
 class WriteBehind {
   public:
-    // Throws std::bad_alloc when the blocks or the thread cannot be had.
-    WriteBehind(native_file::Handle file, size_t blockBytes, size_t blockCount);
+    // Throws std::bad_alloc when the blocks or the thread cannot be had. `readsWhenIdle`, when
+    // given, must outlive this.
+    WriteBehind(native_file::Handle file,
+                size_t blockBytes,
+                size_t blockCount,
+                ReadAhead* readsWhenIdle = nullptr);
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
     // Waits until what was handed on is written.
@@ -32,8 +38,9 @@ class WriteBehind {
     uint64_t BytesWritten() const { return m_bytesWritten; }
 
   private:
-    // Writes the full blocks, the oldest first, until none is left or a write fails.
-    long WriteFullBlocks();
+    // Writes the full blocks, the oldest first, until none is left or a write fails; meanwhile
+    // reads `readsWhenIdle` ahead, when given, while no full block waits.
+    long WriteFullBlocks(ReadAhead* readsWhenIdle);
 
     const native_file::Handle m_file;
     BlockPipe m_pipe;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -11,7 +12,7 @@
 namespace {
 
 // Calls of each kind left before the one that fails; negative when none is to fail.
-std::atomic<long> g_callsLeft[2] = {{-1}, {-1}};
+std::atomic<long> g_callsLeft[3] = {{-1}, {-1}, {-1}};
 std::atomic<bool> g_failed{false};
 
 bool FailsNow(FailingCalls::Kind kind) {
@@ -48,6 +49,7 @@ FailingCalls::FailingCalls(Kind kind, size_t n) {
 FailingCalls::~FailingCalls() {
     g_callsLeft[allocation] = -1;
     g_callsLeft[threadStart] = -1;
+    g_callsLeft[fileRead] = -1;
 }
 
 bool FailingCalls::Failed() const {
@@ -97,4 +99,24 @@ extern "C" int pthread_create(pthread_t* thread,
     if (FailsNow(FailingCalls::threadStart))
         return EAGAIN;
     return real(thread, attributes, start, argument);
+}
+
+// Stands in front of the C library's read at an offset, under both of its names.
+namespace {
+ssize_t ReadAtOrFail(const char* name, int file, void* buffer, size_t size, off_t offset) {
+    using Read = ssize_t (*)(int, void*, size_t, off_t);
+    const Read real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, name));
+    if (FailsNow(FailingCalls::fileRead)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(file, buffer, size, offset);
+}
+}  // namespace
+
+extern "C" ssize_t pread(int file, void* buffer, size_t size, off_t offset) {
+    return ReadAtOrFail("pread", file, buffer, size, offset);
+}
+extern "C" ssize_t pread64(int file, void* buffer, size_t size, off_t offset) {
+    return ReadAtOrFail("pread64", file, buffer, size, offset);
 }
