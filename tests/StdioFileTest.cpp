@@ -155,6 +155,30 @@ TEST(StdioFileTest, JoinsThroughTinyBlocksLikeTheReference) {
     }
 }
 
+// The writing thread keeps the input it was given to read ahead, even closed, until the output
+// closes; another input given once it has written is not taken.
+TEST(StdioFileTest, AFileWrittenKeepsTheInputItReadsAhead) {
+    TempFolder folder;
+    const std::string lines(64, '\n');
+    WriteFileBytes(folder / "first.txt", lines);
+    WriteFileBytes(folder / "second.txt", lines);
+    CStdioFile first(4, 2);
+    CStdioFile second(4, 2);
+    CStdioFile output(4, 2);
+    ASSERT_TRUE(first.Open((folder / "first.txt").c_str(), CStdioFile::modeRead));
+    ASSERT_TRUE(second.Open((folder / "second.txt").c_str(), CStdioFile::modeRead));
+    ASSERT_TRUE(output.Open((folder / "out.txt").c_str(), kCreateForWriting));
+    output.ReadAheadWhenIdle(first);
+    output.Write("ab", 2);
+    first.Close();
+    output.ReadAheadWhenIdle(second);
+    for (int i = 0; i < 100; ++i)
+        output.Write("cd", 2);
+    output.Close();
+    EXPECT_EQ(ReadFileBytes(folder / "out.txt").size(), 202u);
+    EXPECT_EQ(ReadToEnd(second), lines);
+}
+
 TEST(StdioFileTest, AFileOpenedAgainReadsItsNewFileFromTheStart) {
     TempFolder folder;
     WriteFileBytes(folder / "first.txt", "abcdef");

@@ -117,7 +117,8 @@ void CStdioFile::Close() {
 }
 
 void CStdioFile::ReadAheadWhenIdle(CStdioFile& input) {
-    if (m_isOpen && m_forWriting && input.m_isOpen && !input.m_forWriting)
+    // The writing thread, once started, keeps the blocks it was given.
+    if (m_isOpen && m_forWriting && !m_writeBehind && input.m_isOpen && !input.m_forWriting)
         m_readsWhenIdle = input.Reads();
 }
 

@@ -58,8 +58,8 @@ class CStdioFile : public ByteSource, public ByteSink {
     void MakeRoom() override;
 
     // Lets the thread that writes this file read `input`, open for reading, ahead whenever it
-    // has nothing to write; called before the first write. `input` may close first. Throws
-    // std::bad_alloc when the blocks to read into cannot be had.
+    // has nothing to write; does nothing once this file has written. `input` may close first.
+    // Throws std::bad_alloc when the blocks to read into cannot be had.
     void ReadAheadWhenIdle(CStdioFile& input);
 
     // Writes what is buffered and closes; the file counts as closed even when that fails, which
