@@ -4,7 +4,9 @@ WriteBehind::WriteBehind(native_file::Handle file,
                          size_t blockBytes,
                          size_t blockCount,
                          ReadAhead* readsWhenIdle)
-    : m_file(file), m_pipe(blockBytes, blockCount), m_writer(StartTransferThread([this, readsWhenIdle] {
+    : m_file(file),
+      m_pipe(blockBytes, blockCount),
+      m_writer(StartTransferThread([this, readsWhenIdle] {
           m_error = WriteFullBlocks(readsWhenIdle);
           // Nothing more is written after a failure, so the filling side must not wait for room.
           m_pipe.Close();
