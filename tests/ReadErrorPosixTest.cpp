@@ -87,4 +87,24 @@ TEST(ReadErrorPosixTest, EachFailedReadFailsTheJoinOrIsNotNeeded) {
     EXPECT_GE(failedJoins, 3u);
 }
 
+// An input closed before its output is no longer read ahead: its descriptor may already name
+// another file.
+TEST(ReadErrorPosixTest, AClosedInputIsNotReadAhead) {
+    TempFolder folder;
+    WriteFileBytes(folder / "in.txt", std::string(64, '\n'));
+    CStdioFile input(4, 2);
+    CStdioFile output(4, 2);
+    ASSERT_TRUE(input.Open((folder / "in.txt").c_str(), CStdioFile::modeRead));
+    ASSERT_TRUE(
+        output.Open((folder / "out.txt").c_str(), CStdioFile::modeCreate | CStdioFile::modeWrite));
+    output.ReadAheadWhenIdle(input);
+    input.Close();
+    const FailingCalls failing(FailingCalls::fileRead, 0);
+    for (int i = 0; i < 100; ++i)
+        output.Write("ab", 2);
+    output.Close();
+    EXPECT_FALSE(failing.Failed()) << "the closed input was read";
+    EXPECT_EQ(ReadFileBytes(folder / "out.txt").size(), 200u);
+}
+
 }  // namespace

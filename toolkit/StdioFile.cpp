@@ -118,7 +118,7 @@ void CStdioFile::Close() {
 
 void CStdioFile::ReadAheadWhenIdle(CStdioFile& input) {
     // The writing thread, once started, keeps the blocks it was given.
-    if (m_isOpen && m_forWriting && !m_writeBehind && input.m_isOpen && !input.m_forWriting)
+    if (!m_writeBehind)
         m_readsWhenIdle = input.Reads();
 }
 

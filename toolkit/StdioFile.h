@@ -57,8 +57,9 @@ class CStdioFile : public ByteSource, public ByteSink {
     // Throws CFileException (diskFull) when writing fails.
     void MakeRoom() override;
 
-    // Lets the thread that writes this file read `input`, open for reading, ahead whenever it
-    // has nothing to write; does nothing once this file has written. `input` may close first.
+    // Lets the thread that writes this file, open for writing, read `input`, open for reading,
+    // ahead whenever it has nothing to write; does nothing once this file has written. `input`
+    // may close first.
     // Throws std::bad_alloc when the blocks to read into cannot be had.
     void ReadAheadWhenIdle(CStdioFile& input);
 
