@@ -42,7 +42,7 @@ SPAN_JOINER_TARGET inline uint32_t Utf16StopBits(const char* bytes) {
            0x55555555u;
 }
 
-#if defined(__x86_64__)
+#if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
 
 // Two 32-byte vectors per chunk, with 64-bit masks; StopBits finds the stops of each.
 template <uint32_t (*StopBits)(const char*)>
@@ -68,12 +68,12 @@ struct Avx2Chunk {
     }
 };
 
-#else
+#endif
 
 // One 32-byte vector per chunk: a 32-bit processor shifts and counts 64-bit masks in two
 // halves, which costs more per line end than the wider chunk saves.
 template <uint32_t (*StopBits)(const char*)>
-struct Avx2Chunk {
+struct Avx2HalvedChunk {
     using Mask = uint32_t;
     static constexpr size_t kBytes = 32;
     static constexpr size_t kCopyStoreBytes = 32;
@@ -88,15 +88,23 @@ struct Avx2Chunk {
     }
 };
 
-#endif
-
+#if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
 template <Utf16ByteOrder kOrder>
 using Avx2Utf16Chunk = Avx2Chunk<Utf16StopBits<kOrder>>;
+#endif
+template <Utf16ByteOrder kOrder>
+using Avx2HalvedUtf16Chunk = Avx2HalvedChunk<Utf16StopBits<kOrder>>;
 
 }  // namespace
 
+#if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
 extern const SpanJoinVariant kAvx2SpanJoinVariant = {"avx2", JoinSpanWith<Avx2Chunk<ByteStopBits>>};
 extern const Utf16SpanJoinVariant kAvx2Utf16SpanJoinVariant = {"avx2",
                                                                JoinUtf16SpanWith<Avx2Utf16Chunk>};
+#endif
+extern const SpanJoinVariant kAvx2HalvedSpanJoinVariant = {
+    "avx2-32", JoinSpanWith<Avx2HalvedChunk<ByteStopBits>>};
+extern const Utf16SpanJoinVariant kAvx2HalvedUtf16SpanJoinVariant = {
+    "avx2-32", JoinUtf16SpanWith<Avx2HalvedUtf16Chunk>};
 
 #endif

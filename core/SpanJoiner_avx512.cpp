@@ -47,7 +47,7 @@ SPAN_JOINER_TARGET inline __m512i SlotIndicesOf(unsigned half) {
 //       which of the slots of the chunk's `half` to keep, two a byte, the CR's first: the
 //       bytes of `kept`, and a CR before each byte of `crsBefore`
 
-#if STRANDEL_AVX512_SPAN_JOIN_VARIANT
+#if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
 
 // A 64-bit processor counts and deposits the bits of a 64-bit mask with one instruction each.
 struct WholeMaskBits {
@@ -156,7 +156,7 @@ struct Avx512Chunk {
 
 }  // namespace
 
-#if STRANDEL_AVX512_SPAN_JOIN_VARIANT
+#if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
 extern const SpanJoinVariant kAvx512SpanJoinVariant = {
     "avx512", JoinSpanByChunks<Avx512Chunk<WholeMaskBits>>};
 #endif
