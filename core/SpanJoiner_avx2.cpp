@@ -70,8 +70,8 @@ struct Avx2Chunk {
 
 #endif
 
-// One 32-byte vector per chunk: a 32-bit processor shifts and counts 64-bit masks in two
-// halves, which costs more per line end than the wider chunk saves.
+// One 32-byte vector per chunk, the 32-bit program's: a 32-bit processor shifts and counts 64-bit
+// masks in two halves, which costs more per line end than the wider chunk saves.
 template <uint32_t (*StopBits)(const char*)>
 struct Avx2HalvedChunk {
     using Mask = uint32_t;
