@@ -11,6 +11,7 @@
 #include "core/SpanJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
+#include "tests/support/VariantOrder.h"
 
 namespace {
 
@@ -165,6 +166,10 @@ TEST(LineJoinerTest, PortableVariantIsAlwaysAvailable) {
     ASSERT_FALSE(kVariants.empty());
     EXPECT_STREQ(kVariants.back()->name, "portable");
     EXPECT_EQ(&FastestSpanJoinVariant(), kVariants.front());
+}
+
+TEST(LineJoinerTest, ThirtyTwoBitFormsComeAfterTheirWideOnes) {
+    EXPECT_EQ(ThirtyTwoBitFormsListedFirst(kVariants), std::vector<std::string>{});
 }
 
 TEST(LineJoinerTest, NothingIsTakenAfterEndOfText) {

@@ -13,6 +13,7 @@
 #include "core/Utf16SpanJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceUtf16Join.h"
+#include "tests/support/VariantOrder.h"
 
 namespace {
 
@@ -221,6 +222,10 @@ TEST(Utf16JoinTest, PortableVariantIsAlwaysAvailable) {
     ASSERT_FALSE(kVariants.empty());
     EXPECT_STREQ(kVariants.back()->name, "portable");
     EXPECT_EQ(&FastestUtf16SpanJoinVariant(), kVariants.front());
+}
+
+TEST(Utf16JoinTest, ThirtyTwoBitFormsComeAfterTheirWideOnes) {
+    EXPECT_EQ(ThirtyTwoBitFormsListedFirst(kVariants), std::vector<std::string>{});
 }
 
 }  // namespace
