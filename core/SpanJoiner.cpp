@@ -25,19 +25,18 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
         __builtin_cpu_supports("popcnt") && ProcessorPrefetchesForWriting();
-    const bool runsAvx2Joins = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (runsAvx512Joins) {
 #if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
-    if (runsAvx512Joins)
         variants.push_back(&kAvx512SpanJoinVariant);
 #endif
-    if (runsAvx512Joins)
         variants.push_back(&kAvx512HalvedSpanJoinVariant);
+    }
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
 #if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
-    if (runsAvx2Joins)
         variants.push_back(&kAvx2SpanJoinVariant);
 #endif
-    if (runsAvx2Joins)
         variants.push_back(&kAvx2HalvedSpanJoinVariant);
+    }
     if (__builtin_cpu_supports("sse2"))
         variants.push_back(&kSse2SpanJoinVariant);
 #endif

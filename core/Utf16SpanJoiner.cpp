@@ -7,13 +7,12 @@ std::vector<const Utf16SpanJoinVariant*> AvailableUtf16SpanJoinVariants() {
 #if STRANDEL_X86_UTF16_SPAN_JOIN_VARIANTS
     // Also checks that the operating system saves the wider registers.
     __builtin_cpu_init();
-    const bool runsAvx2Joins = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
 #if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
-    if (runsAvx2Joins)
         variants.push_back(&kAvx2Utf16SpanJoinVariant);
 #endif
-    if (runsAvx2Joins)
         variants.push_back(&kAvx2HalvedUtf16SpanJoinVariant);
+    }
     if (__builtin_cpu_supports("sse2"))
         variants.push_back(&kSse2Utf16SpanJoinVariant);
 #endif
