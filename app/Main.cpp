@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "toolkit/win/WinApp.h"
+#include "toolkit/window/WinApp.h"
 
 // The one entry from the system outside the dialog procedure; AfxWinMain reports any failure that
 // reaches it, so nothing unwinds past here.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/win/WinApp.h"
+#include "toolkit/window/WinApp.h"
 
 // The application: runs the main window once, modally, and ends with it.
 class CStrandelApp : public CWinApp {

@@ -1,7 +1,7 @@
 #include "cli/Messages.h"
 
 #include "cli/SystemError.h"
-#include "toolkit/NativeFile.h"
+#include "toolkit/files/NativeFile.h"
 
 namespace {
 

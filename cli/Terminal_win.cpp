@@ -4,7 +4,7 @@
 
 #include <shellapi.h>
 
-#include "toolkit/AnsiText.h"
+#include "toolkit/text/AnsiText.h"
 
 namespace terminal {
 

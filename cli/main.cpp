@@ -14,8 +14,8 @@
 #include "core/LineJoiner.h"
 #include "core/OutputPath.h"
 #include "res/Version.h"
-#include "toolkit/Exceptions.h"
-#include "toolkit/SystemCodePage.h"
+#include "toolkit/files/Exceptions.h"
+#include "toolkit/text/SystemCodePage.h"
 
 namespace {
 

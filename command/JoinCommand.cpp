@@ -8,10 +8,10 @@
 #include "core/GroupSize.h"
 #include "core/LineJoiner.h"
 #include "core/OutputPath.h"
-#include "toolkit/Exceptions.h"
-#include "toolkit/FileFind.h"
-#include "toolkit/StdioFile.h"
-#include "toolkit/SystemCodePage.h"
+#include "toolkit/files/Exceptions.h"
+#include "toolkit/files/FileFind.h"
+#include "toolkit/files/StdioFile.h"
+#include "toolkit/text/SystemCodePage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "toolkit/AnsiText.h"
+#include "toolkit/text/AnsiText.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/NativeFile.h"
-#include "toolkit/StdioFile.h"
+#include "toolkit/files/NativeFile.h"
+#include "toolkit/files/StdioFile.h"
 
 namespace {
 

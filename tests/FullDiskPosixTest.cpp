@@ -15,7 +15,7 @@
 #include "tests/support/ReferenceJoin.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/StdioFile.h"
+#include "toolkit/files/StdioFile.h"
 
 namespace {
 

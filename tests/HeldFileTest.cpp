@@ -12,7 +12,7 @@
 #include "tests/support/FakeView.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/StdioFile.h"
+#include "toolkit/files/StdioFile.h"
 
 namespace {
 

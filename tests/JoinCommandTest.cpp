@@ -8,7 +8,7 @@
 #include "core/LineJoiner.h"
 #include "tests/support/FakeView.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/StdioFile.h"
+#include "toolkit/files/StdioFile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/support/FakeView.h"
 #include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/SystemCodePage.h"
+#include "toolkit/text/SystemCodePage.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "command/StatusTexts.h"
 #include "tests/support/FakeView.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/FileFind.h"
-#include "toolkit/StdioFile.h"
+#include "toolkit/files/FileFind.h"
+#include "toolkit/files/StdioFile.h"
 
 // What a path leads to where Linux differs from Windows: symbolic links, and relative names in a
 // folder deeper than a full path can be told.

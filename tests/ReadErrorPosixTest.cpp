@@ -13,7 +13,7 @@
 #include "tests/support/FakeView.h"
 #include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/StdioFile.h"
+#include "toolkit/files/StdioFile.h"
 
 namespace {
 

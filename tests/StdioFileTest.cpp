@@ -7,9 +7,9 @@
 #include "core/LineJoiner.h"
 #include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/Exceptions.h"
-#include "toolkit/FileFind.h"
-#include "toolkit/StdioFile.h"
+#include "toolkit/files/Exceptions.h"
+#include "toolkit/files/FileFind.h"
+#include "toolkit/files/StdioFile.h"
 
 namespace {
 

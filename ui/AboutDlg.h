@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/win/Dialog.h"
+#include "toolkit/window/Dialog.h"
 
 // The About box: the icon, the program's name and version, and OK.
 class CAboutDlg : public CDialog {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "command/JoinView.h"
-#include "toolkit/win/Dialog.h"
-#include "toolkit/win/Static.h"
+#include "toolkit/window/Dialog.h"
+#include "toolkit/window/Static.h"
 
 // The main window: the count field, OK, the status text and the drop target.
 class CStrandelDlg : public CDialog, private JoinView {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/win/Dialog.h"
+#include "toolkit/window/Dialog.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
-#include "toolkit/Exceptions.h"
-#include "toolkit/win/Dialog.h"
-#include "toolkit/win/FailureReport.h"
-#include "toolkit/win/WinApp.h"
+#include "toolkit/files/Exceptions.h"
+#include "toolkit/window/Dialog.h"
+#include "toolkit/window/FailureReport.h"
+#include "toolkit/window/WinApp.h"
 
 namespace {
 

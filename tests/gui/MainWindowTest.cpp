@@ -5,8 +5,8 @@
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/win/WideText.h"
-#include "toolkit/win/WinApp.h"
+#include "toolkit/text/WideText.h"
+#include "toolkit/window/WinApp.h"
 #include "ui/StrandelDlg.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "toolkit/win/ModulePath.h"
+#include "toolkit/window/ModulePath.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/AnsiText.h"
-#include "toolkit/Exceptions.h"
-#include "toolkit/win/FailureReport.h"
-#include "toolkit/win/WideText.h"
-#include "toolkit/win/WinApp.h"
+#include "toolkit/text/AnsiText.h"
+#include "toolkit/files/Exceptions.h"
+#include "toolkit/window/FailureReport.h"
+#include "toolkit/text/WideText.h"
+#include "toolkit/window/WinApp.h"
 #include "ui/StrandelDlg.h"
 
 // Every text the program shows, read back as the system holds it, must read the same whatever the

@@ -9,9 +9,9 @@
 #include "tests/gui/DialogDriver.h"
 #include "tests/gui/SystemInput.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/Exceptions.h"
-#include "toolkit/win/Dialog.h"
-#include "toolkit/win/ModulePath.h"
+#include "toolkit/files/Exceptions.h"
+#include "toolkit/window/Dialog.h"
+#include "toolkit/window/ModulePath.h"
 #include "ui/StrandelDlg.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "toolkit/Exceptions.h"
+#include "toolkit/files/Exceptions.h"
 
 // The file failure that `action` ends with; none when it ends normally or with another failure
 // (which then escapes).

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command/JoinView.h"
-#include "toolkit/Exceptions.h"
+#include "toolkit/files/Exceptions.h"
 
 // A window stand-in that records what the join command shows and answers its question.
 class FakeView : public JoinView {

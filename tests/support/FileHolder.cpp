@@ -14,7 +14,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "toolkit/StdioFile.h"
+#include "toolkit/files/StdioFile.h"
 #endif
 
 namespace {

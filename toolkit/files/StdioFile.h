@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/ByteStreams.h"
-#include "toolkit/NativeFile.h"
-#include "toolkit/ReadAhead.h"
-#include "toolkit/WriteBehind.h"
+#include "toolkit/files/NativeFile.h"
+#include "toolkit/files/ReadAhead.h"
+#include "toolkit/files/WriteBehind.h"
 
 class CFileException;
 

@@ -1,4 +1,4 @@
-#include "toolkit/AnsiText.h"
+#include "toolkit/text/AnsiText.h"
 
 #include <windows.h>
 

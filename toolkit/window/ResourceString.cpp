@@ -1,4 +1,4 @@
-#include "toolkit/win/ResourceString.h"
+#include "toolkit/window/ResourceString.h"
 
 std::wstring LoadResourceStringW(HINSTANCE module, UINT id) {
     const wchar_t* text = nullptr;

@@ -1,4 +1,4 @@
-#include "toolkit/win/CenterWindow.h"
+#include "toolkit/window/CenterWindow.h"
 
 #include <algorithm>
 

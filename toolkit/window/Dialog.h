@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "toolkit/win/Wnd.h"
+#include "toolkit/window/Wnd.h"
 
 // A dialog box made from a template of the program's resources.
 //

@@ -1,4 +1,4 @@
-#include "toolkit/SystemCodePage.h"
+#include "toolkit/text/SystemCodePage.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "toolkit/win/WideText.h"
+#include "toolkit/text/WideText.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "toolkit/FileFind.h"
+#include "toolkit/files/FileFind.h"
 
 #include <sys/stat.h>
 
-#include "toolkit/NativeFile.h"
+#include "toolkit/files/NativeFile.h"
 
 // A symbolic link is the entry it is, dangling or not, as a directory listing shows it.
 bool CFileFind::FindFile(const char* path) {

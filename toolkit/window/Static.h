@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/win/Wnd.h"
+#include "toolkit/window/Wnd.h"
 
 // A static text control of a dialog, bound to it by DDX_Control.
 class CStatic : public CWnd {};

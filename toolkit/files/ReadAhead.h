@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "toolkit/NativeFile.h"
+#include "toolkit/files/NativeFile.h"
 
 // A file read in blocks, each from its own place in the file, by the thread that takes them in
 // order or, ahead of it, by another thread that has nothing else to do. Neither waits for the

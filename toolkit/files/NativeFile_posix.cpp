@@ -1,4 +1,4 @@
-#include "toolkit/NativeFile.h"
+#include "toolkit/files/NativeFile.h"
 
 #include <errno.h>
 #include <fcntl.h>

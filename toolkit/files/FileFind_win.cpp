@@ -1,10 +1,10 @@
-#include "toolkit/FileFind.h"
+#include "toolkit/files/FileFind.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "toolkit/NativeFile.h"
+#include "toolkit/files/NativeFile.h"
 
 bool CFileFind::FindFile(const char* path) {
     if (!native_file::PathFits(path))

@@ -1,4 +1,4 @@
-#include "toolkit/ReadAhead.h"
+#include "toolkit/files/ReadAhead.h"
 
 ReadAhead::ReadAhead(native_file::Handle file, size_t blockBytes, size_t blockCount)
     : m_file(file),

@@ -1,10 +1,10 @@
-#include "toolkit/win/WinApp.h"
+#include "toolkit/window/WinApp.h"
 
-#include "toolkit/win/Dialog.h"
-#include "toolkit/win/FailureReport.h"
-#include "toolkit/win/ModulePath.h"
-#include "toolkit/win/ResourceString.h"
-#include "toolkit/win/WideText.h"
+#include "toolkit/window/Dialog.h"
+#include "toolkit/window/FailureReport.h"
+#include "toolkit/window/ModulePath.h"
+#include "toolkit/window/ResourceString.h"
+#include "toolkit/text/WideText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "toolkit/StdioFile.h"
+#include "toolkit/files/StdioFile.h"
 
 #include <algorithm>
 
-#include "toolkit/Exceptions.h"
+#include "toolkit/files/Exceptions.h"
 
 CStdioFile::~CStdioFile() {
     try {

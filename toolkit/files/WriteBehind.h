@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <thread>
 
-#include "toolkit/BlockPipe.h"
-#include "toolkit/NativeFile.h"
-#include "toolkit/ReadAhead.h"
+#include "toolkit/files/BlockPipe.h"
+#include "toolkit/files/NativeFile.h"
+#include "toolkit/files/ReadAhead.h"
 
 // Writes a file on a thread of its own, block after block in the order they were handed on,
 // while the next block is filled. A failed write stops that thread, and the failure shows at the

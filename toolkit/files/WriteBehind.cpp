@@ -1,4 +1,4 @@
-#include "toolkit/WriteBehind.h"
+#include "toolkit/files/WriteBehind.h"
 
 WriteBehind::WriteBehind(native_file::Handle file,
                          size_t blockBytes,

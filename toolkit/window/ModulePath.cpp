@@ -1,4 +1,4 @@
-#include "toolkit/win/ModulePath.h"
+#include "toolkit/window/ModulePath.h"
 
 #include <shlwapi.h>
 

@@ -1,8 +1,8 @@
-#include "toolkit/win/Dialog.h"
+#include "toolkit/window/Dialog.h"
 
-#include "toolkit/win/CenterWindow.h"
-#include "toolkit/win/FailureReport.h"
-#include "toolkit/win/WinApp.h"
+#include "toolkit/window/CenterWindow.h"
+#include "toolkit/window/FailureReport.h"
+#include "toolkit/window/WinApp.h"
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
     : m_nIDHelp(templateId), m_templateId(templateId), m_parent(parent) {}

@@ -1,12 +1,12 @@
-#include "toolkit/win/FailureReport.h"
+#include "toolkit/window/FailureReport.h"
 
 #include <algorithm>
 #include <iterator>
 #include <new>
 
-#include "toolkit/Exceptions.h"
-#include "toolkit/win/WideText.h"
-#include "toolkit/win/WinApp.h"
+#include "toolkit/files/Exceptions.h"
+#include "toolkit/text/WideText.h"
+#include "toolkit/window/WinApp.h"
 
 namespace {
 

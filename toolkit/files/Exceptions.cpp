@@ -1,4 +1,4 @@
-#include "toolkit/Exceptions.h"
+#include "toolkit/files/Exceptions.h"
 
 std::string CFileException::GetErrorMessage() const {
     if (m_cause == diskFull)

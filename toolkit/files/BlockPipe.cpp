@@ -1,4 +1,4 @@
-#include "toolkit/BlockPipe.h"
+#include "toolkit/files/BlockPipe.h"
 
 #include <chrono>
 #include <thread>
