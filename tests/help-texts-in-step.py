@@ -7,7 +7,8 @@ Usage: help-texts-in-step.py PROGRAM SOURCE_FOLDER
   page begins with the English line and each entry of 読んでね.txt with the Japanese one, and
   may explain more after it;
 - the synopsis: the manual page and README.md give the English one, 読んでね.txt the Japanese;
-- the options: the manual page (which also tells "--") and 読んでね.txt list the same ones.
+- the options: the manual page (which also tells "--") and 読んでね.txt list the same ones;
+- the messages: every message in Japanese that 読んでね.txt quotes alone is one of the program's.
 The English and the Japanese --help list the same statuses, options and examples, and for each
 status as many causes: the English after its ":" or in its "(...)", separated by ",", the
 Japanese in its "（...）", separated by "、".
@@ -203,6 +204,18 @@ def main():
     ):
         check(f"{name} lists the options of the English --help", found == options_en,
               f"  --help: {sorted(options_en)}\n  {name}: {sorted(found)}")
+
+    # The Japanese messages of cli/Messages.cpp; a quote with a ":" shows a message's form.
+    messages_cpp = (source / "cli" / "Messages.cpp").read_text(encoding="utf-8")
+    japanese_block = messages_cpp[messages_cpp.index("kJapanese") :]
+    messages_ja = {japanese(text) for text in
+                   re.findall(r'u8"([^"]*)"', japanese_block[: japanese_block.index("\n};")])}
+    check("the Japanese messages are found", len(messages_ja) > 10, str(messages_ja))
+    for quoted in re.findall(r"「([^」]*)」", "\n".join(readme_ja_usage)):
+        quoted = japanese(quoted)
+        if ":" not in quoted and any(ord(c) > 0x2FFF for c in quoted):
+            check("読んでね.txt quotes a message of strandel-join", quoted in messages_ja,
+                  f"  {quoted}")
 
     examples = [
         [english(re.split(r"\s{2,}", line.strip())[0]) for line in block(text, heading)]
