@@ -148,19 +148,30 @@ def compare_entries(name, found, short, begins):
             )
 
 
-def main():
-    program, source = sys.argv[1], Path(sys.argv[2])
-    help_en = help_text(program, "C.UTF-8")
-    help_ja = help_text(program, "ja_JP.UTF-8")
-    check("the Japanese --help is Japanese (is the locale ja_JP.UTF-8 there?)",
-          help_ja and help_ja[0].startswith("使い方: "), help_ja[0] if help_ja else "")
-    page = manual_page(source / "cli" / "strandel-join.1.in")
-    readme = (source / "README.md").read_text(encoding="utf-8").splitlines()
-    readme_ja = (source / "release" / "readme-ja.txt").read_text(encoding="utf-8").splitlines()
-    readme_ja_usage = section(readme_ja, "■ コマンド プロンプトから使う", lambda l: l.startswith("■"))
+class Texts:
+    """Every text that tells strandel-join's use, as lines."""
 
-    statuses_en = entries(help_en, "Exit status:", "the English --help")
-    statuses_ja = entries(help_ja, "終了コード:", "the Japanese --help", japanese)
+    def __init__(self, program, source):
+        self.help_en = help_text(program, "C.UTF-8")
+        self.help_ja = help_text(program, "ja_JP.UTF-8")
+        check("the Japanese --help is Japanese (is the locale ja_JP.UTF-8 there?)",
+              self.help_ja and self.help_ja[0].startswith("使い方: "))
+        self.page = manual_page(source / "cli" / "strandel-join.1.in")
+        self.readme = (source / "README.md").read_text(encoding="utf-8").splitlines()
+        readme_ja = (source / "release" / "readme-ja.txt").read_text(encoding="utf-8")
+        # 読んでね.txt's part on strandel-join.exe.
+        self.readme_ja = section(readme_ja.splitlines(), "■ コマンド プロンプトから使う",
+                                 lambda line: line.startswith("■"))
+        self.messages_cpp = (source / "cli" / "Messages.cpp").read_text(encoding="utf-8")
+
+
+def page_section(page, heading):
+    return section(page, heading, lambda line: line and not line[0].isspace())
+
+
+def check_exit_statuses(texts):
+    statuses_en = entries(texts.help_en, "Exit status:", "the English --help")
+    statuses_ja = entries(texts.help_ja, "終了コード:", "the Japanese --help", japanese)
     check("the English --help tells exit statuses", statuses_en)
     check(
         "both --help texts tell the same exit statuses",
@@ -174,56 +185,67 @@ def main():
                 english_causes(statuses_en[code]) == japanese_causes(statuses_ja[code]),
                 f"  {statuses_en[code]}\n  {statuses_ja[code]}",
             )
-    compare_entries("README.md", entries(readme, "Exit status:", "README.md"), statuses_en,
+    compare_entries("README.md", entries(texts.readme, "Exit status:", "README.md"), statuses_en,
                     lambda entry, short: entry == short)
-    compare_entries("the manual page", entries(page, "EXIT STATUS", "the manual page"),
+    compare_entries("the manual page", entries(texts.page, "EXIT STATUS", "the manual page"),
                     statuses_en, starts_as_sentence)
-    compare_entries("読んでね.txt", entries(readme_ja_usage, "終了コード", "読んでね.txt", japanese),
+    compare_entries("読んでね.txt", entries(texts.readme_ja, "終了コード", "読んでね.txt", japanese),
                     statuses_ja, str.startswith)
 
-    usage_en = english(help_en[0].removeprefix("Usage: "))
-    usage_ja = english(help_ja[0].removeprefix("使い方: ")) if help_ja else ""
+
+def check_synopsis(texts):
+    usage_en = english(texts.help_en[0].removeprefix("Usage: "))
+    usage_ja = english(texts.help_ja[0].removeprefix("使い方: ")) if texts.help_ja else ""
     for name, lines, usage in (
-        ("the manual page", section(page, "SYNOPSIS", lambda l: l and not l[0].isspace()),
-         usage_en),
-        ("README.md", readme, usage_en),
-        ("読んでね.txt", readme_ja_usage, usage_ja),
+        ("the manual page", page_section(texts.page, "SYNOPSIS"), usage_en),
+        ("README.md", texts.readme, usage_en),
+        ("読んでね.txt", texts.readme_ja, usage_ja),
     ):
         check(f"{name} gives the synopsis of --help", usage in map(english, lines),
               f"  --help: {usage}")
 
-    options_en = options(help_en, "the English --help")
-    options_ja = options(help_ja, "the Japanese --help")
-    options_page = options(section(page, "OPTIONS", lambda l: l and not l[0].isspace()),
-                           "the manual page") - {"--"}
-    options_readme_ja = options(readme_ja_usage, "読んでね.txt")
+
+def check_options(texts):
+    options_en = options(texts.help_en, "the English --help")
     for name, found in (
-        ("the Japanese --help", options_ja),
-        ("the manual page", options_page),
-        ("読んでね.txt", options_readme_ja),
+        ("the Japanese --help", options(texts.help_ja, "the Japanese --help")),
+        ("the manual page",
+         options(page_section(texts.page, "OPTIONS"), "the manual page") - {"--"}),
+        ("読んでね.txt", options(texts.readme_ja, "読んでね.txt")),
     ):
         check(f"{name} lists the options of the English --help", found == options_en,
               f"  --help: {sorted(options_en)}\n  {name}: {sorted(found)}")
 
+
+def check_quoted_messages(texts):
     # The Japanese messages of cli/Messages.cpp; a quote with a ":" shows a message's form.
-    messages_cpp = (source / "cli" / "Messages.cpp").read_text(encoding="utf-8")
-    japanese_block = messages_cpp[messages_cpp.index("kJapanese") :]
+    block_start = texts.messages_cpp[texts.messages_cpp.index("kJapanese") :]
     messages_ja = {japanese(text) for text in
-                   re.findall(r'u8"([^"]*)"', japanese_block[: japanese_block.index("\n};")])}
+                   re.findall(r'u8"([^"]*)"', block_start[: block_start.index("\n};")])}
     check("the Japanese messages are found", len(messages_ja) > 10, str(messages_ja))
-    for quoted in re.findall(r"「([^」]*)」", "\n".join(readme_ja_usage)):
+    for quoted in re.findall(r"「([^」]*)」", "\n".join(texts.readme_ja)):
         quoted = japanese(quoted)
         if ":" not in quoted and any(ord(c) > 0x2FFF for c in quoted):
             check("読んでね.txt quotes a message of strandel-join", quoted in messages_ja,
                   f"  {quoted}")
 
+
+def check_examples(texts):
     examples = [
-        [english(re.split(r"\s{2,}", line.strip())[0]) for line in block(text, heading)]
-        for text, heading in ((help_en, "Examples:"), (help_ja, "例:"))
+        [english(re.split(r"\s{2,}", line.strip())[0]) for line in block(lines, heading)]
+        for lines, heading in ((texts.help_en, "Examples:"), (texts.help_ja, "例:"))
     ]
     check("both --help texts give the same examples", examples[0] and examples[0] == examples[1],
           f"  {examples[0]}\n  {examples[1]}")
 
+
+def main():
+    texts = Texts(sys.argv[1], Path(sys.argv[2]))
+    check_exit_statuses(texts)
+    check_synopsis(texts)
+    check_options(texts)
+    check_quoted_messages(texts)
+    check_examples(texts)
     for failure in failures:
         print(f"FAIL: {failure}", file=sys.stderr)
     return 1 if failures else 0
