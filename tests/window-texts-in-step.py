@@ -2,8 +2,9 @@
 
 Usage: window-texts-in-step.py SOURCE_FOLDER
 
-- 読んでね.txt explains every status text and the question in its list of messages, and every
-  failure report in its list of message boxes, and lists no text that the program lacks;
+- 読んでね.txt lists no message that the program lacks, and explains every failure report in
+  its list of message boxes (that it explains every status text and the question, the release
+  check sees to, in tests/release/check-package.py);
 - every sentence in Japanese that README.md quotes is one that the program shows;
 - README.md's English and Japanese sections for Windows users name the same files and commands
   and quote the same Japanese texts.
@@ -72,9 +73,6 @@ def main():
     messages = section(readme_ja, "■ 表示されるメッセージ")
     for text in listed(messages):
         check("読んでね.txt lists a message that the window shows", text in shown, f"  {text}")
-    for text in status_texts:
-        check("読んでね.txt explains every status text and the question",
-              any(text in line for line in messages), f"  {text}")
 
     boxes = section(readme_ja, "■ エラーのメッセージボックス")
     entries = listed(boxes)
