@@ -1,8 +1,8 @@
-// The join of one stretch of input, shared by the variants without a compress instruction, of
-// bytes and of UTF-16 units alike. Each variant's source file defines SPAN_JOINER_TARGET (the
-// instruction set its functions are built for) and a chunk type, includes this file once and
-// points its variant at JoinSpanWith for that type. Everything here has internal linkage, so
-// that the linker never takes code built for one instruction set for another's.
+// The line-by-line join of one stretch of input, for the variants without a compress
+// instruction, of bytes and of UTF-16 units alike. Each variant's source file defines JOIN_TARGET
+// (the instruction set its functions are built for) and chunk types, includes this file once and
+// points its variant at JoinLineByLine for them. Everything here has internal linkage, so that
+// the linker never takes code built for one instruction set for another's.
 //
 // The chunk type works on kBytes input bytes, with a Mask type of as many bits, copies them in
 // stores of kCopyStoreBytes, and has three static functions:
@@ -11,9 +11,7 @@
 //   unsigned Count(Mask mask);               the bits set
 //   void Copy(char* to, const char* from);   copies kBytes bytes
 // and says with kCountsInOneInstruction whether Count is one instruction (POPCNT); where it is
-// not, the first line ends of a chunk are counted as they are found.
-//
-// The units type tells the text's units apart, as ByteUnits does for bytes.
+// not, the first line ends of a chunk are counted as they are found. The unit is a TextUnit.
 
 #pragma once
 
@@ -24,27 +22,15 @@
 #include "core/BitScan.h"
 #include "core/ClaimForWriting.h"
 #include "core/GroupRule.h"
-#include "core/SpanJoiner.h"
+#include "core/JoinVariant.h"
+#include "core/StopList.h"
+#include "core/TextUnit.h"
 
-#ifndef SPAN_JOINER_TARGET
-#error "SPAN_JOINER_TARGET must name the variant's instruction set"
+#ifndef JOIN_TARGET
+#error "JOIN_TARGET must name the variant's instruction set"
 #endif
 
 namespace {
-
-// Units of one byte, and the line ends of the group rule.
-struct ByteUnits {
-    static constexpr size_t kBytes = 1;
-
-    // Whether a stop, LF or the end-of-text byte, is the end-of-text byte.
-    static bool EndsText(const char* stop) { return *stop == '\x1a'; }
-    static bool IsCarriageReturn(const char* unit) { return *unit == '\r'; }
-    // Writes CR LF where the line completes a group, else ","; returns the next output byte.
-    // Stores two bytes even where it ends the line with one.
-    static char* WriteLineEnd(char* out, bool groupDone) {
-        return GroupRule::WriteLineEnd(out, groupDone);
-    }
-};
 
 // Copies whole chunks and writes each line end in place: the bytes of a line are copied with
 // whole-chunk stores that may run past the line's end, and what follows overwrites the excess.
@@ -52,11 +38,11 @@ struct ByteUnits {
 // listed, then its lines are written, so that the loop over the lines runs on through the
 // block, where a loop over each chunk's few line ends would leave at a different count each
 // time and the processor mispredict it.
-template <class Chunk, class Units>
-class SpanJoiner {
+template <class Chunk, class Unit>
+class LineByLineJoiner {
     using Mask = typename Chunk::Mask;
     static constexpr size_t kChunkBytes = Chunk::kBytes;
-    static constexpr size_t kUnitBytes = Units::kBytes;
+    static constexpr size_t kUnitBytes = Unit::kBytes;
     static_assert(sizeof(Mask) * 8 == kChunkBytes, "one mask bit per byte of a chunk");
 
   public:
@@ -68,10 +54,10 @@ class SpanJoiner {
     // long take no branch on their length; reads and stores reach as far past the line.
     static constexpr size_t kLineCopyBytes = kChunkBytes < 64 ? 64 : kChunkBytes;
 
-    SPAN_JOINER_TARGET SpanJoiner(const char* input,
-                                  char* output,
-                                  GroupRule groupRule,
-                                  const JoinProgress& progress)
+    JOIN_TARGET LineByLineJoiner(const char* input,
+                                 char* output,
+                                 GroupRule groupRule,
+                                 const JoinProgress& progress)
         : m_input(input),
           m_out(output),
           m_linesPerGroup(groupRule.LinesPerGroup()),
@@ -81,21 +67,13 @@ class SpanJoiner {
     // it from `offset` on, with the unit before it, and can be read kLineCopyBytes past `end`.
     // Returns false at the end-of-text character, whose offset then is in `*endOfText`; the
     // units before it are written.
-    SPAN_JOINER_TARGET bool JoinBlock(const char* bytes,
-                                      size_t offset,
-                                      size_t end,
-                                      size_t* endOfText) {
+    JOIN_TARGET bool JoinBlock(const char* bytes, size_t offset, size_t end, size_t* endOfText) {
         // The next block's output, claimed while this one is joined.
         if (m_claimsOutputAhead)
             ClaimForWriting(m_out + kBlockBytes, kBlockBytes);
-        const char* stops[kBlockBytes + kStopsAtOnce + kMoreStopsAtOnce];
-        size_t stopCount = 0;
         const size_t size = end - offset;
-        size_t chunk = 0;
-        for (; chunk + kTestedBytes <= size; chunk += kTestedBytes)
-            stopCount = AppendTestedStops(bytes + chunk, stops, stopCount);
-        for (; chunk < size; chunk += kChunkBytes)  // fewer than kTestedBytes left
-            stopCount = AppendStops(bytes + chunk, Chunk::Stops(bytes + chunk), stops, stopCount);
+        const char* stops[kBlockBytes + StopList<Chunk>::kScratch];
+        const size_t stopCount = StopList<Chunk>::List(bytes, size, stops);
 
         // The lines left up to a group's end are counted down; lines that are not counted
         // into groups start from a count no block reaches the end of. Stores through the
@@ -128,7 +106,7 @@ class SpanJoiner {
     // The input bytes of the next block whose output is sure to fit before `outputEnd`: whole
     // chunks, each of which writes at most twice its bytes, with stores that reach
     // kLineCopyBytes further. 0 when not even one chunk fits.
-    SPAN_JOINER_TARGET size_t BlockThatFits(const char* outputEnd) const {
+    JOIN_TARGET size_t BlockThatFits(const char* outputEnd) const {
         const size_t room = static_cast<size_t>(outputEnd - m_out);
         if (room < kLineCopyBytes)
             return 0;
@@ -137,18 +115,18 @@ class SpanJoiner {
     }
 
     // Leaves a CR at the end of what was taken to the next call, since an LF may follow it.
-    SPAN_JOINER_TARGET size_t StopBefore(size_t offset) {
-        if (offset != 0 && Units::IsCarriageReturn(m_input + offset - kUnitBytes)) {
+    JOIN_TARGET size_t StopBefore(size_t offset) {
+        if (offset != 0 && Unit::Is(m_input + offset - kUnitBytes, '\r')) {
             m_out -= kUnitBytes;
             offset -= kUnitBytes;
         }
         return offset;
     }
 
-    SPAN_JOINER_TARGET JoinSpanResult Finish(size_t consumed,
-                                             bool textEnded,
-                                             char* output,
-                                             JoinProgress& progress) const {
+    JOIN_TARGET JoinSpanResult Finish(size_t consumed,
+                                      bool textEnded,
+                                      char* output,
+                                      JoinProgress& progress) const {
         progress.linesInGroup = m_linesInGroup;
         if (m_sawLineEnd)
             progress.lineStarted = consumed > m_lineStart;
@@ -158,69 +136,6 @@ class SpanJoiner {
     }
 
   private:
-    // How many stops AppendStops writes in one go whatever their number: about as many line
-    // ends as a chunk of lines of some 20 bytes holds, and then, where a chunk holds more, as
-    // many as one of very short lines holds.
-    static constexpr unsigned kStopsAtOnce = kChunkBytes / 16;
-    static constexpr unsigned kMoreStopsAtOnce = 8;
-
-    // Chunks are tested for stops this many bytes at a time. Lines of a few dozen bytes leave
-    // every other 32-byte chunk without one, at random, where a test per chunk would
-    // mispredict; 64 bytes of them almost always hold one, and long lines are skipped as fast.
-    static constexpr size_t kTestedBytes = 64;
-    static constexpr size_t kChunksTested = kTestedBytes / kChunkBytes;
-
-    // Appends the stops of the kTestedBytes at `bytes`, as AppendStops does.
-    SPAN_JOINER_TARGET __attribute__((always_inline)) static size_t
-    AppendTestedStops(const char* bytes, const char** stops, size_t count) {
-        Mask masks[kChunksTested];
-        Mask any = 0;
-#pragma GCC unroll 2
-        for (size_t i = 0; i < kChunksTested; ++i) {
-            masks[i] = Chunk::Stops(bytes + i * kChunkBytes);
-            any |= masks[i];
-        }
-        if (any == 0)
-            return count;
-#pragma GCC unroll 2
-        for (size_t i = 0; i < kChunksTested; ++i)
-            count = AppendStops(bytes + i * kChunkBytes, masks[i], stops, count);
-        return count;
-    }
-
-    // Appends where the chunk at `bytes`, whose stops are `mask`, has LF or end-of-text units
-    // to `stops` from `count` on; returns the new count. They are written in whole groups, so
-    // that a chunk's line ends cost no branch each, and the ones past the new count are scratch.
-    SPAN_JOINER_TARGET __attribute__((always_inline)) static size_t AppendStops(const char* bytes,
-                                                                                Mask mask,
-                                                                                const char** stops,
-                                                                                size_t count) {
-        // Keeps the mask from running empty: a bit at the top is the last one found anyway.
-        constexpr Mask kTopBit = Mask{1} << (kChunkBytes - 1);
-        const char** const next = stops + count;
-        Mask rest = mask;
-        unsigned found = 0;
-#pragma GCC unroll 8
-        for (unsigned i = 0; i < kStopsAtOnce; ++i) {
-            next[i] = bytes + LowestBit(rest | kTopBit);
-            found += rest != 0;
-            rest &= rest - 1;
-        }
-        if (rest == 0)
-            return count + (Chunk::kCountsInOneInstruction ? Chunk::Count(mask) : found);
-        const unsigned bits = Chunk::Count(mask);
-#pragma GCC unroll 8
-        for (unsigned i = kStopsAtOnce; i < kStopsAtOnce + kMoreStopsAtOnce; ++i) {
-            next[i] = bytes + LowestBit(rest | kTopBit);
-            rest &= rest - 1;
-        }
-        for (unsigned i = kStopsAtOnce + kMoreStopsAtOnce; i < bits; ++i) {
-            next[i] = bytes + LowestBit(rest);
-            rest &= rest - 1;
-        }
-        return count + bits;
-    }
-
     // Where a chunk is copied 16 bytes or less at a time, a line's first copy takes four stores
     // or more, and lines shorter than kShortLineBytes, as most values in a column are, need
     // half of them. While a block's lines are all that short, the next block's are copied so.
@@ -239,7 +154,7 @@ class SpanJoiner {
     // Writes the lines that end at `stop` up to `stopsEnd`, each copied kFirstCopyBytes at
     // first; returns the stop where it ended, which is `stopsEnd` or the end-of-text character.
     template <size_t kFirstCopyBytes>
-    SPAN_JOINER_TARGET __attribute__((always_inline)) static const char* const* WriteLines(
+    JOIN_TARGET __attribute__((always_inline)) static const char* const* WriteLines(
         const char* const* stop,
         const char* const* stopsEnd,
         int32_t linesPerGroup,
@@ -250,15 +165,15 @@ class SpanJoiner {
             const size_t size = static_cast<size_t>(lineEnd - at.next);
             at.sizes |= size;
             at.out = CopyLine<kFirstCopyBytes>(at.out, at.next, size);
-            if (Units::EndsText(lineEnd))
+            if (Unit::EndsText(lineEnd))
                 break;
             // The CR of CR LF, already written, belongs to the line end.
-            at.out -= kUnitBytes * Units::IsCarriageReturn(lineEnd - kUnitBytes);
+            at.out -= kUnitBytes * Unit::Is(lineEnd - kUnitBytes, '\r');
             if (--at.left == 0) {
                 at.left = linesPerGroup;
-                at.out = Units::WriteLineEnd(at.out, true);
+                at.out = Unit::WriteLineEnd(at.out, true);
             } else {
-                at.out = Units::WriteLineEnd(at.out, false);
+                at.out = Unit::WriteLineEnd(at.out, false);
             }
             at.next = lineEnd + kUnitBytes;
         }
@@ -269,9 +184,9 @@ class SpanJoiner {
     // Writes `size` bytes from `from` to `out` in whole chunks, the first kFirstCopyBytes
     // whatever the size; returns the output byte after them.
     template <size_t kFirstCopyBytes = kLineCopyBytes>
-    SPAN_JOINER_TARGET __attribute__((always_inline)) static char* CopyLine(char* out,
-                                                                            const char* from,
-                                                                            size_t size) {
+    JOIN_TARGET __attribute__((always_inline)) static char* CopyLine(char* out,
+                                                                     const char* from,
+                                                                     size_t size) {
         size_t copied = 0;
         for (; copied < kFirstCopyBytes; copied += kChunkBytes)
             Chunk::Copy(out + copied, from + copied);
@@ -290,21 +205,21 @@ class SpanJoiner {
     const bool m_claimsOutputAhead = CanClaimForWriting();
 };
 
-template <class Chunk, class Units = ByteUnits>
-SPAN_JOINER_TARGET JoinSpanResult JoinSpanWith(const char* input,
-                                               size_t size,
-                                               char* output,
-                                               size_t outputRoom,
-                                               GroupRule groupRule,
-                                               JoinProgress& progress) {
+template <class Chunk, class Unit>
+JOIN_TARGET JoinSpanResult JoinLineByLine(const char* input,
+                                          size_t size,
+                                          char* output,
+                                          size_t outputRoom,
+                                          GroupRule groupRule,
+                                          JoinProgress& progress) {
     constexpr size_t kChunkBytes = Chunk::kBytes;
-    constexpr size_t kUnitBytes = Units::kBytes;
-    constexpr size_t kBlockBytes = SpanJoiner<Chunk, Units>::kBlockBytes;
-    constexpr size_t kLineCopyBytes = SpanJoiner<Chunk, Units>::kLineCopyBytes;
+    constexpr size_t kUnitBytes = Unit::kBytes;
+    constexpr size_t kBlockBytes = LineByLineJoiner<Chunk, Unit>::kBlockBytes;
+    constexpr size_t kLineCopyBytes = LineByLineJoiner<Chunk, Unit>::kLineCopyBytes;
     static_assert(kMinJoinOutputRoom >= 2 * kChunkBytes + kLineCopyBytes,
                   "the first chunk must always fit");
     const char* const outputEnd = output + outputRoom;
-    SpanJoiner<Chunk, Units> joiner(input, output, groupRule, progress);
+    LineByLineJoiner<Chunk, Unit> joiner(input, output, groupRule, progress);
     size_t endOfText = 0;
 
     // The first chunk is joined from a copy with a zero unit before it, so that an LF first in
@@ -347,6 +262,15 @@ SPAN_JOINER_TARGET JoinSpanResult JoinSpanWith(const char* input,
         offset = end;
     }
     return joiner.Finish(size, false, output, progress);
+}
+
+// The variant whose chunks are Chunk<Unit> for every unit of text.
+template <template <class Unit> class Chunk>
+constexpr JoinVariant LineByLineVariant(const char* name) {
+    using Little = Utf16Unit<Utf16ByteOrder::littleEndian>;
+    using Big = Utf16Unit<Utf16ByteOrder::bigEndian>;
+    return {name, JoinLineByLine<Chunk<ByteUnit>, ByteUnit>, JoinLineByLine<Chunk<Little>, Little>,
+            JoinLineByLine<Chunk<Big>, Big>};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "core/SpanJoinerVariants.h"
+#include "core/JoinVariantsBuilt.h"
 
-#if STRANDEL_X86_SPAN_JOIN_VARIANTS
+#if STRANDEL_X86_JOIN_VARIANTS
 
 #include <immintrin.h>
 
@@ -8,9 +8,9 @@
 
 // Only these functions use AVX-512 and BMI2, so the program still starts on processors without
 // them.
-#define SPAN_JOINER_TARGET \
+#define JOIN_TARGET \
     __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
-#include "core/SpanJoinerMasks.h"
+#include "core/CompressJoin.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr SlotIndices MakeSlotIndices() {
 
 constexpr SlotIndices kSlotIndices = MakeSlotIndices();
 
-SPAN_JOINER_TARGET inline __m512i SlotIndicesOf(unsigned half) {
+JOIN_TARGET inline __m512i SlotIndicesOf(unsigned half) {
     return _mm512_load_si512(kSlotIndices.half[half]);
 }
 
@@ -47,19 +47,17 @@ SPAN_JOINER_TARGET inline __m512i SlotIndicesOf(unsigned half) {
 //       which of the slots of the chunk's `half` to keep, two a byte, the CR's first: the
 //       bytes of `kept`, and a CR before each byte of `crsBefore`
 
-#if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
+#if STRANDEL_WIDE_MASK_JOIN_VARIANTS
 
 // A 64-bit processor counts and deposits the bits of a 64-bit mask with one instruction each.
 struct WholeMaskBits {
-    SPAN_JOINER_TARGET static unsigned Count(uint64_t mask) { return CountBits(mask); }
+    JOIN_TARGET static unsigned Count(uint64_t mask) { return CountBits(mask); }
 
-    SPAN_JOINER_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
+    JOIN_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
         return _pdep_u64(pattern, mask);
     }
 
-    SPAN_JOINER_TARGET static __mmask64 KeptSlots(unsigned half,
-                                                  uint64_t kept,
-                                                  uint64_t crsBefore) {
+    JOIN_TARGET static __mmask64 KeptSlots(unsigned half, uint64_t kept, uint64_t crsBefore) {
         constexpr uint64_t kByteSlots = 0xAAAAAAAAAAAAAAAAu;
         return _pdep_u64(kept >> 32 * half, kByteSlots) |
                _pdep_u64(crsBefore >> 32 * half, ~kByteSlots);
@@ -73,24 +71,20 @@ struct WholeMaskBits {
 // chunk's bytes. 64-bit programs have it too, so that the 32-bit program's join runs in their
 // tests.
 struct HalvedMaskBits {
-    SPAN_JOINER_TARGET static uint32_t Low(uint64_t mask) { return static_cast<uint32_t>(mask); }
-    SPAN_JOINER_TARGET static uint32_t High(uint64_t mask) {
-        return static_cast<uint32_t>(mask >> 32);
-    }
+    JOIN_TARGET static uint32_t Low(uint64_t mask) { return static_cast<uint32_t>(mask); }
+    JOIN_TARGET static uint32_t High(uint64_t mask) { return static_cast<uint32_t>(mask >> 32); }
 
-    SPAN_JOINER_TARGET static unsigned Count(uint64_t mask) {
+    JOIN_TARGET static unsigned Count(uint64_t mask) {
         return CountBits(Low(mask)) + CountBits(High(mask));
     }
 
-    SPAN_JOINER_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
+    JOIN_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
         const uint32_t low = _pdep_u32(Low(pattern), Low(mask));
         const uint64_t rest = pattern >> CountBits(Low(mask));
         return low | uint64_t{_pdep_u32(Low(rest), High(mask))} << 32;
     }
 
-    SPAN_JOINER_TARGET static __mmask64 KeptSlots(unsigned half,
-                                                  uint64_t kept,
-                                                  uint64_t crsBefore) {
+    JOIN_TARGET static __mmask64 KeptSlots(unsigned half, uint64_t kept, uint64_t crsBefore) {
         return _mm512_movepi8_mask(_mm512_permutex2var_epi8(
             _mm512_movm_epi8(kept), SlotIndicesOf(half), _mm512_movm_epi8(crsBefore)));
     }
@@ -105,37 +99,37 @@ struct Avx512Chunk {
     using Mask = uint64_t;
     static constexpr size_t kBytes = 64;
 
-    SPAN_JOINER_TARGET static __m512i Load(const char* bytes) { return _mm512_loadu_si512(bytes); }
+    JOIN_TARGET static __m512i Load(const char* bytes) { return _mm512_loadu_si512(bytes); }
 
-    SPAN_JOINER_TARGET static Mask Equal(const char* bytes, char value) {
+    JOIN_TARGET static Mask Equal(const char* bytes, char value) {
         return _mm512_cmpeq_epi8_mask(Load(bytes), _mm512_set1_epi8(value));
     }
 
     // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
-    SPAN_JOINER_TARGET static Mask Stops(const char* bytes) {
+    JOIN_TARGET static Mask Stops(const char* bytes) {
         return _mm512_cmpeq_epi8_mask(_mm512_or_si512(Load(bytes), _mm512_set1_epi8(0x10)),
                                       _mm512_set1_epi8(0x1a));
     }
 
-    SPAN_JOINER_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
-    SPAN_JOINER_TARGET static Mask CarriageReturns(const char* bytes) { return Equal(bytes, '\r'); }
-    SPAN_JOINER_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
+    JOIN_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
+    JOIN_TARGET static Mask CarriageReturns(const char* bytes) { return Equal(bytes, '\r'); }
+    JOIN_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
 
-    SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
+    JOIN_TARGET static void Copy(char* to, const char* from) {
         _mm512_storeu_si512(to, Load(from));
     }
 
-    SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return MaskBits::Count(mask); }
+    JOIN_TARGET static unsigned Count(Mask mask) { return MaskBits::Count(mask); }
 
-    SPAN_JOINER_TARGET static Mask Deposit(Mask pattern, Mask mask) {
+    JOIN_TARGET static Mask Deposit(Mask pattern, Mask mask) {
         return MaskBits::Deposit(pattern, mask);
     }
 
-    SPAN_JOINER_TARGET static size_t Rewrite(char* to,
-                                             const char* from,
-                                             Mask lineFeeds,
-                                             Mask groupEnds,
-                                             Mask crsBeforeLf) {
+    JOIN_TARGET static size_t Rewrite(char* to,
+                                      const char* from,
+                                      Mask lineFeeds,
+                                      Mask groupEnds,
+                                      Mask crsBeforeLf) {
         const __m512i joined =
             _mm512_mask_mov_epi8(Load(from), lineFeeds & ~groupEnds, _mm512_set1_epi8(','));
         const __m512i carriageReturns = _mm512_set1_epi8('\r');
@@ -156,11 +150,9 @@ struct Avx512Chunk {
 
 }  // namespace
 
-#if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
-extern const SpanJoinVariant kAvx512SpanJoinVariant = {
-    "avx512", JoinSpanByChunks<Avx512Chunk<WholeMaskBits>>};
+#if STRANDEL_WIDE_MASK_JOIN_VARIANTS
+extern JoinSpanFunction* const kAvx512ByteJoin = JoinByCompress<Avx512Chunk<WholeMaskBits>>;
 #endif
-extern const SpanJoinVariant kAvx512HalvedSpanJoinVariant = {
-    "avx512-32", JoinSpanByChunks<Avx512Chunk<HalvedMaskBits>>};
+extern JoinSpanFunction* const kAvx512HalvedByteJoin = JoinByCompress<Avx512Chunk<HalvedMaskBits>>;
 
 #endif
