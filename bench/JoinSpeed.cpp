@@ -170,17 +170,17 @@ void PrintRow(const char* lines, const char* ends, const std::vector<std::vector
     std::printf("\n");
 }
 
-// The variants whose join of a unit is none of the earlier ones': the AVX-512 variants join UTF-16
-// with the AVX2 chunks, which are timed once.
+// The variants whose join of a unit no later one shares: the AVX-512 variants join UTF-16 with the
+// AVX2 chunks, which are timed once, under their own name.
 std::vector<const JoinVariant*> WithJoinOfTheirOwn(const std::vector<const JoinVariant*>& variants,
                                                    JoinSpanFunction* JoinVariant::*unitJoin) {
     std::vector<const JoinVariant*> own;
-    for (const JoinVariant* variant : variants) {
-        const auto sameJoin = [&](const JoinVariant* other) {
-            return other->*unitJoin == variant->*unitJoin;
+    for (auto variant = variants.begin(); variant != variants.end(); ++variant) {
+        const auto sameJoin = [&](const JoinVariant* later) {
+            return later->*unitJoin == (*variant)->*unitJoin;
         };
-        if (std::none_of(own.begin(), own.end(), sameJoin))
-            own.push_back(variant);
+        if (std::none_of(variant + 1, variants.end(), sameJoin))
+            own.push_back(*variant);
     }
     return own;
 }
