@@ -9,6 +9,7 @@
 // Only these functions use AVX2 and POPCNT, so the program still starts on processors without
 // them.
 #define JOIN_TARGET __attribute__((target("avx2,popcnt")))
+#include "core/BitScan.h"
 #include "core/LineByLineJoin.h"
 
 namespace {
@@ -17,23 +18,31 @@ JOIN_TARGET inline __m256i Load(const char* bytes) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
+// A vector of the unit of the ASCII character `ascii`. A 16-bit unit loads into its lane with its
+// first byte low, so a big-endian unit sits there with its halves swapped, and so does this.
+template <class Unit>
+JOIN_TARGET inline __m256i UnitsOf(char ascii) {
+    if constexpr (Unit::kBytes == 1)
+        return _mm256_set1_epi8(ascii);
+    else
+        return _mm256_set1_epi16(static_cast<int16_t>(ascii << 8 * Unit::kLow));
+}
+
+template <class Unit>
+JOIN_TARGET inline __m256i EqualUnits(__m256i a, __m256i b) {
+    if constexpr (Unit::kBytes == 1)
+        return _mm256_cmpeq_epi8(a, b);
+    else
+        return _mm256_cmpeq_epi16(a, b);
+}
+
 // One bit for each unit of the 32 bytes at `bytes` that is LF or the end of text, at the unit's
-// first byte. LF and the end of text differ only in bit 4. A 16-bit unit loads into its lane with
-// its first byte low, so a big-endian unit sits there with its halves swapped, and so do the
-// values sought.
+// first byte. LF and the end of text differ only in bit 4.
 template <class Unit>
 JOIN_TARGET inline uint32_t StopBits(const char* bytes) {
-    if constexpr (Unit::kBytes == 1) {
-        const __m256i stops = _mm256_cmpeq_epi8(
-            _mm256_or_si256(Load(bytes), _mm256_set1_epi8(0x10)), _mm256_set1_epi8(0x1a));
-        return static_cast<uint32_t>(_mm256_movemask_epi8(stops));
-    } else {
-        constexpr int kShift = 8 * Unit::kLow;
-        const __m256i stops =
-            _mm256_cmpeq_epi16(_mm256_or_si256(Load(bytes), _mm256_set1_epi16(0x10 << kShift)),
-                               _mm256_set1_epi16(static_cast<int16_t>(0x1a << kShift)));
-        return static_cast<uint32_t>(_mm256_movemask_epi8(stops)) & 0x55555555u;
-    }
+    const __m256i stops =
+        EqualUnits<Unit>(_mm256_or_si256(Load(bytes), UnitsOf<Unit>(0x10)), UnitsOf<Unit>(0x1a));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(stops)) & Unit::kStartBits;
 }
 
 #if STRANDEL_WIDE_MASK_JOIN_VARIANTS

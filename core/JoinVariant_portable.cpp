@@ -4,6 +4,7 @@
 #include "core/JoinVariantsBuilt.h"
 
 #define JOIN_TARGET
+#include "core/BitScan.h"
 #include "core/LineByLineJoin.h"
 
 namespace {

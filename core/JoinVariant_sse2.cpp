@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #define JOIN_TARGET __attribute__((target("sse2")))
+#include "core/BitScan.h"
 #include "core/LineByLineJoin.h"
 
 namespace {
@@ -18,11 +19,15 @@ struct Sse2Chunk {
     static constexpr size_t kBytes = 32;
     static constexpr size_t kCopyStoreBytes = 16;
 
+    // LF and the end of text differ only in bit 4.
     JOIN_TARGET static uint32_t Stops(const char* bytes) {
-        const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(StopLanes(bytes))) |
-                              static_cast<uint32_t>(_mm_movemask_epi8(StopLanes(bytes + 16))) << 16;
-        // One bit per unit, at its first byte.
-        return Unit::kBytes == 1 ? bits : bits & 0x55555555u;
+        const __m128i bit4 = UnitsOf(0x10);
+        const __m128i stop = UnitsOf(0x1a);
+        const __m128i low = EqualUnits(_mm_or_si128(Load(bytes), bit4), stop);
+        const __m128i high = EqualUnits(_mm_or_si128(Load(bytes + 16), bit4), stop);
+        return (static_cast<uint32_t>(_mm_movemask_epi8(low)) |
+                static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16) &
+               Unit::kStartBits;
     }
 
     static constexpr bool kCountsInOneInstruction = false;
@@ -40,18 +45,21 @@ struct Sse2Chunk {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     }
 
-    // All ones in the lanes of the units that are LF or the end of text, which differ only in
-    // bit 4. A 16-bit unit loads into its lane with its first byte low, so a big-endian unit sits
-    // there with its halves swapped, and so do the values sought.
-    JOIN_TARGET static __m128i StopLanes(const char* bytes) {
-        if constexpr (Unit::kBytes == 1) {
-            return _mm_cmpeq_epi8(_mm_or_si128(Load(bytes), _mm_set1_epi8(0x10)),
-                                  _mm_set1_epi8(0x1a));
-        } else {
-            constexpr int kShift = 8 * Unit::kLow;
-            return _mm_cmpeq_epi16(_mm_or_si128(Load(bytes), _mm_set1_epi16(0x10 << kShift)),
-                                   _mm_set1_epi16(static_cast<int16_t>(0x1a << kShift)));
-        }
+    // A vector of the unit of the ASCII character `ascii`. A 16-bit unit loads into its lane with
+    // its first byte low, so a big-endian unit sits there with its halves swapped, and so does
+    // this.
+    JOIN_TARGET static __m128i UnitsOf(char ascii) {
+        if constexpr (Unit::kBytes == 1)
+            return _mm_set1_epi8(ascii);
+        else
+            return _mm_set1_epi16(static_cast<int16_t>(ascii << 8 * Unit::kLow));
+    }
+
+    JOIN_TARGET static __m128i EqualUnits(__m128i a, __m128i b) {
+        if constexpr (Unit::kBytes == 1)
+            return _mm_cmpeq_epi8(a, b);
+        else
+            return _mm_cmpeq_epi16(a, b);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // The byte order of a UTF-16 text, as its byte-order mark names it.
@@ -26,6 +27,8 @@ struct TextUnit {
     static constexpr size_t kBytes = kUnitBytes;
     static constexpr size_t kLow = kLowByte;
     static constexpr size_t kHigh = kBytes - 1 - kLow;
+    // Of 32 bits, one for each byte, the ones at the first byte of a unit.
+    static constexpr uint32_t kStartBits = kBytes == 1 ? 0xFFFFFFFFu : 0x55555555u;
 
     // Compares both bytes without a branch: in a join a CR before an LF comes and goes at random.
     static bool Is(const char* unit, char ascii) {

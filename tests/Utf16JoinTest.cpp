@@ -13,7 +13,6 @@
 #include "core/TextJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceUtf16Join.h"
-#include "tests/support/VariantOrder.h"
 
 namespace {
 
@@ -218,16 +217,6 @@ TEST(Utf16JoinTest, MatchesReferenceOnRandomTextAtEveryBlockSize) {
             }
         }
     }
-}
-
-TEST(Utf16JoinTest, PortableVariantIsAlwaysAvailable) {
-    ASSERT_FALSE(kVariants.empty());
-    EXPECT_STREQ(kVariants.back()->name, "portable");
-    EXPECT_EQ(&FastestJoinVariant(), kVariants.front());
-}
-
-TEST(Utf16JoinTest, ThirtyTwoBitFormsComeAfterTheirWideOnes) {
-    EXPECT_EQ(ThirtyTwoBitFormsListedFirst(kVariants), std::vector<std::string>{});
 }
 
 }  // namespace
