@@ -1,18 +1,17 @@
 // The branch-free join of one stretch of bytes, with compress: each chunk of input becomes masks
 // of its LF, CR and end-of-text bytes, the group ends are picked out of the LFs by the running
 // count, and the chunk is rewritten whole. For processors that leave bytes out and put bytes in
-// with one instruction each; elsewhere the line-by-line join of core/LineByLineJoin.h is faster.
+// with one instruction each; elsewhere the line-by-line join (core/LineByLineJoin.h) is faster.
 // A variant's source file defines JOIN_TARGET (the instruction set its functions are built for)
-// and a chunk type, includes this file once and points its variant at JoinByCompress for that
-// type. Everything here has internal linkage, so that the linker never
-// takes code built for one instruction set for another's.
+// and a chunk type, includes this file once and joins with JoinByCompress for that type.
+// Everything here has internal linkage, so that the linker never takes code built for one
+// instruction set for another's.
 //
 // The chunk type works on kBytes input bytes, with a Mask type of as many bits, and has these
 // static functions:
 //   Mask Stops(const char* bytes);                  one bit per LF or end-of-text byte
-//   Mask LineFeeds(const char* bytes);              one bit per LF
-//   Mask CarriageReturns(const char* bytes);        one bit per CR
-//   Mask EndsOfText(const char* bytes);             one bit per end-of-text byte
+//   Mask LineFeeds(const char* bytes), CarriageReturns(...), EndsOfText(...);
+//                                                   one bit per LF, CR, end-of-text byte
 //   void Copy(char* to, const char* from);          copies kBytes bytes
 //   unsigned Count(Mask mask);                      the bits set
 //   Mask Deposit(Mask pattern, Mask mask);          the i-th set bit of `mask` for each bit i of
@@ -165,10 +164,8 @@ class CompressJoiner {
     // of the group ends when the first LF ends a group. None when lines are not counted.
     JOIN_TARGET static Mask GroupEndPattern(uint32_t linesPerGroup) {
         Mask pattern = 0;
-        if (linesPerGroup != 0) {
-            for (uint32_t rank = 0; rank < kBits; rank += linesPerGroup)
-                pattern |= Mask{1} << rank;
-        }
+        for (uint32_t rank = 0; linesPerGroup != 0 && rank < kBits; rank += linesPerGroup)
+            pattern |= Mask{1} << rank;
         return pattern;
     }
 

@@ -21,6 +21,7 @@ std::vector<const JoinVariant*> AvailableJoinVariants() {
     // Also checks that the operating system saves the wider registers.
     __builtin_cpu_init();
     const bool runsAvx2Joins = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    // The AVX-512 variants join UTF-16 units with the AVX2 chunks.
     const bool runsAvx512Joins =
         runsAvx2Joins && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
