@@ -28,7 +28,7 @@ std::string Join(const std::string& input,
     return sink.Bytes();
 }
 
-// Every variant of the span join that this processor can run must give the same bytes, so each
+// Every variant of the join that this processor can run must give the same bytes, so each
 // test runs them all.
 const std::vector<const JoinVariant*> kVariants = AvailableJoinVariants();
 
