@@ -231,8 +231,8 @@ TEST_F(JoinInProgressTest, TheWindowAnswersRepaintsAndShowsProgressAndEscStopsIt
     EXPECT_TRUE(m_boxes.seen.empty());
 }
 
-// A press of OK or Enter taken late would ask to replace the output just written; a drop taken
-// late would replace the input and the outcome shown.
+// A press of OK or Enter taken late would ask to replace the output just written, F1 would open
+// help over the join; a drop taken late would replace the input and the outcome shown.
 TEST_F(JoinInProgressTest, ClicksKeysAndDropsDuringAJoinAreTakenNeitherThenNorAfterIt) {
     const std::string other = m_folder / "other.txt";
     WriteFileBytes(other, "x\n");
