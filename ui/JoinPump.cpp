@@ -89,7 +89,9 @@ void JoinPump::HandleMessagesWhenDue() {
             ::PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
-        if (!Drops(message))
+        if (IsStopKey(message))
+            AskToStop();
+        else
             ::DispatchMessageW(&message);
     }
 }
@@ -98,28 +100,14 @@ HCURSOR JoinPump::WorkingCursor() {
     return ::LoadCursorA(nullptr, IDC_APPSTARTING);
 }
 
-// Keys and clicks in the window are dropped, and so are drops; Esc asks to stop. What the
-// system does with the window itself passes: painting, the caption and its buttons, the system
-// menu, and Alt+F4, which closes the window once the join has stopped.
-bool JoinPump::Drops(const MSG& message) {
+// Without a focused control the keys come to the active window as system keys. Everything else
+// goes where it would: keys are not made into characters or dialog commands here, the controls
+// that take input are unavailable, and the window takes no command and no drop while its command
+// runs.
+bool JoinPump::IsStopKey(const MSG& message) {
     const bool altHeld = (message.lParam & (1 << 29)) != 0;
-    switch (message.message) {
-        // Without a focused control the keys come to the active window as system keys.
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (message.wParam == VK_ESCAPE && !altHeld) {
-                AskToStop();
-                return true;
-            }
-            return !(message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 && altHeld);
-        case WM_DROPFILES:
-            ::DragFinish(reinterpret_cast<HDROP>(message.wParam));
-            return true;
-        case WM_MOUSEMOVE:
-            return false;
-    }
-    return (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
-           (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
+    return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
+           message.wParam == VK_ESCAPE && !altHeld;
 }
 
 void JoinPump::EnableInput(bool enable) {

@@ -10,8 +10,8 @@
 // The main window while a join runs on its thread. Its OK button, count field and About entry
 // are shown unavailable, and the mouse shows the working cursor over it. The join calls in once
 // per block: a few times a second the window's messages are handled, so that it paints, moves
-// and answers the system, without the keys, clicks and drops that the join must not take; Esc
-// among them asks to stop. What of them still waits when the join ends is dropped with it.
+// and answers the system; Esc asks to stop. Keys, clicks and drops that still wait when the join
+// ends are dropped with it.
 class JoinPump {
   public:
     explicit JoinPump(HWND dialog);
@@ -31,7 +31,7 @@ class JoinPump {
     static HCURSOR WorkingCursor();
 
   private:
-    bool Drops(const MSG& message);
+    static bool IsStopKey(const MSG& message);
     void EnableInput(bool enable);
 
     const HWND m_dialog;
