@@ -94,8 +94,6 @@ void CStrandelDlg::OnSysCommand(UINT id, LPARAM) {
         Default();
         return;
     }
-    if (m_commandRunning)
-        return;
     CAboutDlg about;
     about.DoModal();
 }

@@ -187,6 +187,7 @@ TEST_F(JoinInProgressTest, TheWindowAnswersRepaintsAndShowsProgressAndEscStopsIt
     Run([&](HWND window) {
         bool okEnabled = true;
         bool countEnabled = true;
+        UINT aboutState = 0;
         LARGE_INTEGER escPressed{};
         // Half way through, the probe has seen the window for two seconds of the join.
         ScriptWhen script({{[&] { return ShownPercent(window) >= 50; },
@@ -194,6 +195,8 @@ TEST_F(JoinInProgressTest, TheWindowAnswersRepaintsAndShowsProgressAndEscStopsIt
                                 okEnabled = ::IsWindowEnabled(::GetDlgItem(window, IDOK));
                                 countEnabled =
                                     ::IsWindowEnabled(::GetDlgItem(window, IDC_COUNT_EDIT));
+                                aboutState = ::GetMenuState(::GetSystemMenu(window, FALSE),
+                                                            ID_SYS_ABOUT, MF_BYCOMMAND);
                                 escPressed = Now();
                                 SendKeys({VK_ESCAPE});
                             }}});
@@ -205,12 +208,15 @@ TEST_F(JoinInProgressTest, TheWindowAnswersRepaintsAndShowsProgressAndEscStopsIt
         ASSERT_EQ(script.StepsRun(), 1u);
         EXPECT_FALSE(okEnabled);
         EXPECT_FALSE(countEnabled);
+        EXPECT_TRUE(aboutState & MF_GRAYED);
         EXPECT_LT(stoppedAfterMs, 1000);
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusStopped);
         EXPECT_FALSE(EntryExists(m_output));
         EXPECT_TRUE(::IsWindowVisible(window));
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(window, IDOK)));
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(window, IDC_COUNT_EDIT)));
+        EXPECT_FALSE(::GetMenuState(::GetSystemMenu(window, FALSE), ID_SYS_ABOUT, MF_BYCOMMAND) &
+                     MF_GRAYED);
         EXPECT_EQ(ControlText(window, IDC_COUNT_EDIT), "2");
 
         EXPECT_EQ(probe.unanswered, 0);
