@@ -113,13 +113,15 @@ wait_line "status $(cp932 '連結を中止しました。')" 60
 xdotool key Escape
 wait_line gone 60
 wait "$app_pid" || true
-during=$(tail -n +"$joining_from" "$work/watch.log")
+# From the first progress to the stop: a window that is being closed no longer answers.
+during=$(tail -n +"$joining_from" "$work/watch.log" |
+    LC_ALL=C sed "/^status $(cp932 '連結を中止しました。')\$/q")
 ! grep -aqxE 'hung|unanswered' <<<"$during" || fail "the window did not answer during the join"
 slowest=$({ grep -a '^slow ' <<<"$during" || true; } | cut -d ' ' -f 2 | sort -n | tail -n 1)
 [ "${slowest:-0}" -lt 1000 ] || fail "the window took $slowest ms to answer during the join"
 echo "slowest answer during the long join: ${slowest:-under 200} ms"
 # Neither the click nor the drop came through after the stop: no question, no drop message.
-after_stop=$(sed -n "/^status $(cp932 '連結を中止しました。')\$/,\$p" "$work/watch.log" |
+after_stop=$(LC_ALL=C sed -n "/^status $(cp932 '連結を中止しました。')\$/,\$p" "$work/watch.log" |
     tail -n +2 | { grep -av '^slow' || true; })
 [ "$after_stop" = gone ] || fail "the window took input after the stop: $after_stop"
 left_over=$(ls -A "$work/long dir" | sort | tr '\n' '|')
