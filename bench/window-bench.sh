@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times the 32-bit product's window join against strandel-join.exe on the same input, both under
-# 32-bit Wine in one session, run for run, with the page cache warm, and prints the medians and
-# the ratio window/CLI. Each join is timed from the birth of its output file to the output's last
-# change, which both measure the same way; process start-up, the drop and the key press stay
-# outside.
+# 32-bit Wine in one session, run for run and each first in every other run, with the page cache
+# warm, and prints the medians and the ratio window/CLI. Each join is timed from the birth of its
+# output file to the output's last change, which both measure the same way; process start-up,
+# the drop and the key press stay outside. Then, in one process, the window's join against the
+# same join with a view that looks after no window (bench/WindowJoinSpeed.cpp): what keeping the
+# window alive costs, with less of the machine's noise in it.
 #
 # usage: bench/window-bench.sh [--size MIB] [--runs N] [--kind KIND]
 #   --size   size of the input in MiB (default 2048)
@@ -29,7 +31,8 @@ done
 export STRANDEL_WINE_BITS=32
 if [ -z "${STRANDEL_WINDOW_BENCH_RUNNING:-}" ]; then
     cmake --preset win32 >/dev/null
-    cmake --build --preset win32 -j8 --target Strandel strandel-join strandel-window-watch
+    cmake --build --preset win32 -j8 --target Strandel strandel-join strandel-window-watch \
+        strandel-window-join-speed
     export STRANDEL_WINDOW_BENCH_RUNNING=1
     exec bash "$repo/scripts/with-i386-emulation.sh" bash "$0" --size "$size" --runs "$runs" \
         --kind "$kind"
@@ -77,16 +80,31 @@ median() {
 cat "$input" >/dev/null
 joined="status $(cp932 '連結が終わりました。')"
 : >"$session/cli" >"$session/window"
-for run in $(seq "$runs"); do
+time_cli() {
     settle
     (cd "$data" && "$WINE" "$bin/strandel-join.exe" 2 "$(basename "$input")" >/dev/null)
     join_seconds >>"$session/cli"
+}
+
+# The watcher prints the completion text once per join, since the progress came between.
+time_window() {
     settle
     xdotool key Return
-    until [ "$(grep -acxF -- "$joined" "$session/watch.log")" -ge "$run" ]; do
+    until [ "$(grep -acxF -- "$joined" "$session/watch.log")" -ge "$1" ]; do
         sleep 0.2
     done
     join_seconds >>"$session/window"
+}
+
+# Each goes first in every other run, so that neither gains from its place.
+for run in $(seq "$runs"); do
+    if [ $((run % 2)) = 1 ]; then
+        time_cli
+        time_window "$run"
+    else
+        time_window "$run"
+        time_cli
+    fi
     echo "run $run: cli $(tail -n 1 "$session/cli") s, window $(tail -n 1 "$session/window") s" >&2
 done
 rm -f "$output"
@@ -97,3 +115,4 @@ cli=$(median <"$session/cli")
 window=$(median <"$session/window")
 printf '%s %s MiB, %s runs: strandel-join.exe %s s, window %s s, window/cli %s\n' "$kind" \
     "$size" "$runs" "$cli" "$window" "$(awk -v a="$window" -v b="$cli" 'BEGIN { printf "%.3f", a / b }')"
+(cd "$data" && "$WINE" "$bin/strandel-window-join-speed.exe" "$(basename "$input")" "$runs")
