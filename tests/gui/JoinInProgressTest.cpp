@@ -183,14 +183,20 @@ class JoinInProgressTest : public testing::Test {
     BoxAnswerer m_boxes;
 };
 
-TEST_F(JoinInProgressTest, TheWindowAnswersRepaintsAndShowsProgressAndEscStopsItLeavingNoOutput) {
+TEST_F(JoinInProgressTest,
+       TheWindowAnswersRepaintsMinimizesShowsProgressAndEscStopsItLeavingNoOutput) {
     Run([&](HWND window) {
         bool okEnabled = true;
         bool countEnabled = true;
         UINT aboutState = 0;
         LARGE_INTEGER escPressed{};
-        // Half way through, the probe has seen the window for two seconds of the join.
-        ScriptWhen script({{[&] { return ShownPercent(window) >= 50; },
+        // It minimizes and comes back; half way through, the probe has seen the window for two
+        // seconds of the join.
+        ScriptWhen script({{[&] { return ShowsProgress(window); },
+                            [&] { ::PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+                           {[&] { return ::IsIconic(window) != FALSE; },
+                            [&] { ::PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0); }},
+                           {[&] { return !::IsIconic(window) && ShownPercent(window) >= 50; },
                             [&] {
                                 okEnabled = ::IsWindowEnabled(::GetDlgItem(window, IDOK));
                                 countEnabled =
@@ -205,7 +211,7 @@ TEST_F(JoinInProgressTest, TheWindowAnswersRepaintsAndShowsProgressAndEscStopsIt
         const double stoppedAfterMs = MillisecondsSince(escPressed);
         probe.Stop();
 
-        ASSERT_EQ(script.StepsRun(), 1u);
+        ASSERT_EQ(script.StepsRun(), 3u);
         EXPECT_FALSE(okEnabled);
         EXPECT_FALSE(countEnabled);
         EXPECT_TRUE(aboutState & MF_GRAYED);
