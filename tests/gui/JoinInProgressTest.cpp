@@ -271,6 +271,7 @@ TEST_F(JoinInProgressTest, ClicksKeysAndDropsDuringAJoinAreTakenNeitherThenNorAf
         EXPECT_EQ(g_droppedPath, m_input);
         EXPECT_TRUE(m_boxes.seen.empty());
         EXPECT_TRUE(::IsWindowEnabled(ok));
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, IDC_COUNT_EDIT));
         EXPECT_NE(::GetCursor(), ::LoadCursorA(nullptr, IDC_APPSTARTING));
         PressKey(window, VK_ESCAPE);
     });
