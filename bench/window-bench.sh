@@ -79,7 +79,8 @@ median() {
 
 cat "$input" >/dev/null
 joined="status $(cp932 '連結が終わりました。')"
-: >"$session/cli" >"$session/window"
+: >"$session/cli"
+: >"$session/window"
 time_cli() {
     settle
     (cd "$data" && "$WINE" "$bin/strandel-join.exe" 2 "$(basename "$input")" >/dev/null)
