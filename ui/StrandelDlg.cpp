@@ -202,7 +202,7 @@ bool CStrandelDlg::ConfirmOverwrite(const char* question) {
 // The join's own rhythm: the window is looked after between blocks, on the join's thread.
 bool CStrandelDlg::ShowProgress(uint64_t bytesRead, uint64_t totalBytes) {
     if (!m_joinPump)
-        m_joinPump.emplace(m_hWnd);
+        m_joinPump = std::make_unique<JoinPump>(m_hWnd);
     if (m_joinPump->ProgressDue()) {
         SetStatusText(JoinProgressText(bytesRead, totalBytes).c_str());
         m_joinPump->ShowOnTaskbar(bytesRead, totalBytes);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "command/JoinView.h"
@@ -41,6 +41,7 @@ class CStrandelDlg : public CDialog, private JoinView {
     bool m_commandRunning = false;
     // The window was asked to close while the command ran; it closes when the command ends.
     bool m_closeAsked = false;
-    // While the join itself runs, from its first block on.
-    std::optional<JoinPump> m_joinPump;
+    // While the join itself runs, from its first block on. Its end, which puts the cursor back,
+    // comes after the pointer is cleared, as unique_ptr::reset does it.
+    std::unique_ptr<JoinPump> m_joinPump;
 };
