@@ -48,7 +48,7 @@ class ShiftJisCodePage {
 
 class JoinEdgeFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override { g_droppedPath.clear(); }
+    void SetUp() override { g_droppedPaths.clear(); }
 
     TempFolder folder;
     FakeView view;
@@ -68,7 +68,7 @@ TEST_F(JoinEdgeFilesTest, BinaryFileJoinsLikeTheReference) {
         content += static_cast<char>(b);  // 0x1B to 0xFF, then 0x00 to 0x19
     content += "\x1a tail that is never read\n";
     WriteFileBytes(folder / "data.bin", content);
-    g_droppedPath = folder / "data.bin";
+    g_droppedPaths = {folder / "data.bin"};
 
     for (const int32_t groupSize : {1, 3, 0}) {
         view.countText = std::to_string(groupSize);
@@ -90,7 +90,7 @@ TEST_F(JoinEdgeFilesTest, TrailByte5CInRealNamesIsNoSeparator) {
     const std::string software = folder / "\x83\x5C\x83\x74\x83\x67";
     MakeFolder(software);
     WriteFileBytes(software + separator + "memo.\x95\x5C", "a\nb\n");
-    g_droppedPath = software + separator + "memo.\x95\x5C";
+    g_droppedPaths = {software + separator + "memo.\x95\x5C"};
     view.countText = "2";
 
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
@@ -110,7 +110,7 @@ TEST_F(JoinEdgeFilesTest, SlashAfterALeadByteStillSeparates) {
     MakeFolder(folder / ("2024J." + matome));
     WriteFileBytes(folder / ("2024." + matome + "/data"), "a\nb\n");
     WriteFileBytes(folder / ("2024J." + matome + "/data"), "keep");
-    g_droppedPath = folder / ("2024." + matome + "/data");
+    g_droppedPaths = {folder / ("2024." + matome + "/data")};
     view.countText = "2";
 
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
@@ -152,7 +152,7 @@ TEST_P(PathLengthTest, OpensOnlyPathsUnder260Bytes) {
     const std::string input = prefix + name + extension;
     const std::string output = prefix + name + "J" + extension;
     WriteFileBytes(CreatablePath(input), "a\nb\n");
-    g_droppedPath = input;
+    g_droppedPaths = {input};
     view.countText = "2";
 
     EXPECT_EQ(RunJoinCommand(view), c.outcome);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/DroppedFile.h"
 #include "command/JoinView.h"
 #include "toolkit/window/Dialog.h"
 #include "toolkit/window/Static.h"
@@ -9,7 +10,8 @@
 // The main window: the count field, OK, the status text and the drop target.
 class CStrandelDlg : public CDialog, private JoinView {
   public:
-    CStrandelDlg();
+    // `startFiles` are taken as a drop when the window opens.
+    explicit CStrandelDlg(DroppedItems startFiles = {});
 
   protected:
     void DoDataExchange() override;
@@ -22,13 +24,15 @@ class CStrandelDlg : public CDialog, private JoinView {
     HCURSOR OnQueryDragIcon();
     void OnJoinClicked();
     void OnDropFiles(HDROP drop);
+    void FocusCountField();
     void AppendAboutEntry();
 
     std::string ReadCountText(size_t maxBytes) override;
     void SetStatusText(const char* text) override;
-    bool ConfirmOverwrite(const char* question) override;
+    bool ConfirmOverwrite(const char* question, const std::string& outputName) override;
     void ReportCleanupFailure(const CException& error) override;
 
     HICON m_hAppIcon;
     CStatic m_statusText;
+    DroppedItems m_startFiles;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/text/WideText.h"
 #include "toolkit/window/Dialog.h"
 
 namespace {
@@ -110,7 +111,10 @@ void TypeText(HWND dialog, const std::string& text) {
 }
 
 void DropFiles(HWND window, const std::vector<std::string>& paths) {
-    DropNames(window, paths);
+    std::vector<std::wstring> wide;
+    for (const std::string& path : paths)
+        wide.push_back(WideFromUtf8(path));
+    DropNames(window, wide);
 }
 
 void DropFiles(HWND window, const std::vector<std::wstring>& paths) {

@@ -33,6 +33,10 @@ int OpenForWriting(const std::string& path, Access access) {
 
 }  // namespace
 
+size_t PathUnits(const std::string& path) {
+    return path.size();
+}
+
 // Nothing but the current folder is resolved, as on Windows. False when the current folder cannot
 // be told (it is longer than the buffer), so that no path goes on unchecked.
 bool FullPath(const std::string& path, std::string& fullPath) {
