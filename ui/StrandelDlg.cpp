@@ -130,11 +130,9 @@ void CStrandelDlg::OnJoinClicked() {
     RunJoinCommand(*this);
 }
 
-// The window comes to the front with the count field ready, so that drop, type and Enter are the
-// whole work.
+// The count field is ready after a drop, so that drop, type and Enter are the whole work.
 void CStrandelDlg::OnDropFiles(HDROP drop) {
     TakeDroppedFiles(ShellDrop(drop).Items(), *this);
-    ::SetForegroundWindow(m_hWnd);
     FocusCountField();
 }
 

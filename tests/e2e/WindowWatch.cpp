@@ -4,7 +4,8 @@
 //   status TEXT
 //   box CAPTION<tab>TEXT
 //   boxrect LEFT TOP RIGHT BOTTOM
-// Texts are the bytes the window holds (code page 932). Ends when the window has gone.
+// Texts are in UTF-8, as the window shows them whatever the ANSI code page. Ends when the window
+// has gone.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "res/resource.h"
+#include "toolkit/text/WideText.h"
 
 namespace {
 
@@ -27,11 +29,11 @@ std::string Rect(HWND window) {
 }
 
 std::string Text(HWND window) {
-    char text[1024] = "";
+    wchar_t text[1024] = L"";
     // WM_GETTEXT works across processes, where GetWindowText would not read a control.
-    ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+    ::SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
                           SMTO_ABORTIFHUNG, 2000, nullptr);
-    return text;
+    return Utf8FromWide(text);
 }
 
 struct Search {

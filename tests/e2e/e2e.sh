@@ -27,17 +27,16 @@ joined=$'a,b\r\nc,d\r\n'
 start_watched "$work/app dir" "Renamed Tool.exe" "$watch"
 drop_on_window "$input"
 
-# The focus starts on OK: Tab reaches the count field.
-xdotool key Tab
+# The drop puts the focus in the count field.
 xdotool type 2
 xdotool key Return
-wait_line "status $(cp932 '連結が終わりました。')" 120
+wait_line "status 連結が終わりました。" 120
 wait_bytes "$output" "$joined"
 
 # OK again: the question comes, captioned with the file's name; No keeps the file.
 printf 'old' >"$output"
 xdotool key Return
-question="box Renamed Tool	$(cp932 'ファイルを上書きします。')"
+question="box Renamed Tool	ファイルを上書きします。"
 wait_line "$question" 60
 xdotool key Tab Return
 # Yes, the default button, replaces it.
@@ -56,7 +55,7 @@ wait_bytes "$output" "$joined"
 utf16_input="$work/data dir/unicode.txt"
 { printf '\xff\xfe'; printf '上\t1\r\nb\n' | iconv -f UTF-8 -t UTF-16LE; } >"$utf16_input"
 utf16_joined=$({ printf '\xff\xfe'; printf '上\t1,b\r\n' | iconv -f UTF-8 -t UTF-16LE; } | od -An -tx1 -v)
-dropped="status $(cp932 'ファイルがドロップされました。')"
+dropped="status ファイルがドロップされました。"
 # shellcheck disable=SC2086
 "$drop_tool" $window_centre "$utf16_input" || fail "the drop did not go through"
 end=$((SECONDS + 60))
@@ -72,18 +71,22 @@ until [ -f "$work/data dir/unicodeJ.txt" ] &&
     sleep 0.3
 done
 
-# A name that code page 932 cannot hold is refused, and the drop before it is not joined in its
-# place; tet.txt is what the system's near characters would make of tét.txt.
+# A name that code page 932 cannot hold is joined, and the file that a near character would name
+# is left alone; tet.txt is what the system's near characters would make of tét.txt.
 mkdir "$work/names dir"
 printf 'named\n' >"$work/names dir/tét.txt"
 printf 'near\n' >"$work/names dir/tet.txt"
 # shellcheck disable=SC2086
 "$drop_tool" $window_centre "$work/names dir/tét.txt" || fail "the drop did not go through"
-wait_line "status $(cp932 'ファイル名に扱えない文字があります。')" 60
+end=$((SECONDS + 60))
+until [ "$(grep -acxF -- "$dropped" "$work/watch.log")" -ge 3 ]; do
+    [ $SECONDS -lt $end ] || fail "tét.txt was not taken"
+    sleep 0.3
+done
 xdotool key Return
-wait_line "status $(cp932 'テキストファイルをドロップしてください。')" 60
+wait_bytes "$work/names dir/tétJ.txt" named,
 left_over=$(ls -A "$work/names dir" | LC_ALL=C sort | tr '\n' '|')
-[ "$left_over" = "tet.txt|tét.txt|" ] || fail "unexpected files beside the refused name: $left_over"
+[ "$left_over" = "tet.txt|tét.txt|tétJ.txt|" ] || fail "unexpected files beside the name: $left_over"
 
 xdotool key Escape
 wait_line gone 60

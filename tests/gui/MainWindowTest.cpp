@@ -133,6 +133,25 @@ TEST_F(MainWindowTest, ReportsAnEmptyCountAndADroppedFolderInTheStatusText) {
     EXPECT_TRUE(m_boxes.seen.empty());
 }
 
+// Files are dropped from another program, whose window stays active: when the user comes to
+// this window, the count field has the focus.
+TEST_F(MainWindowTest, ADropOnAnInactiveWindowLeavesTheFocusInTheCountField) {
+    const std::string input = m_folder / "data.txt";
+    WriteFileBytes(input, "a\n");
+    Run([&](HWND window) {
+        const HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0,
+                                             50, 50, nullptr, nullptr, nullptr, nullptr);
+        ::SetActiveWindow(other);
+        ASSERT_EQ(::GetActiveWindow(), other);
+        DropFiles(window, {input});
+        ::SetActiveWindow(window);
+        ProcessPostedMessages(window);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, IDC_COUNT_EDIT));
+        ::DestroyWindow(other);
+        PressKey(window, VK_ESCAPE);
+    });
+}
+
 // The count field is read up to 9998 bytes: a digit right after 9997 blanks counts, one after 9998
 // is cut off and leaves the group size 0.
 TEST_F(MainWindowTest, ReadsTheFirst9998BytesOfTheCountField) {

@@ -180,8 +180,8 @@ TEST_F(ShownTextsTest, EveryNameThatWindowsGivesIsJoinedAndTheNearNamesAreLeftAl
     EXPECT_TRUE(m_boxes.seen.empty());
 }
 
-// 193 characters, 347 bytes in code page 932: such paths are common under a synced documents
-// folder with Japanese names. The limit of 260 counts characters.
+// 193 characters, far more than 260 bytes in code page 932: such paths are common under a synced
+// documents folder with Japanese names. The limit of 260 counts characters.
 TEST_F(ShownTextsTest, AJapanesePathOf193CharactersIsJoined) {
     std::wstring path = WideFromUtf8(m_folder.Path());
     const std::wstring file = L"\\データ.txt";
@@ -192,6 +192,7 @@ TEST_F(ShownTextsTest, AJapanesePathOf193CharactersIsJoined) {
     }
     path += file;
     ASSERT_EQ(path.size(), 193u);
+    ASSERT_GT(BytesFromWide(path, 932).size(), 300u);
     const std::string input = Utf8FromWide(path);
     WriteFileBytes(input, "a\nb\n");
     const std::string output = input.substr(0, input.size() - 4) + "J.txt";
@@ -201,12 +202,12 @@ TEST_F(ShownTextsTest, AJapanesePathOf193CharactersIsJoined) {
         DropFiles(window, {input});
         TypeText(window, "2");
         PressKey(window, VK_RETURN);
-        EXPECT_EQ(ReadFileBytes(output), "a,b\r\n");
         EXPECT_EQ(ShownText(::GetDlgItem(window, IDC_STATUS_TEXT)), L"連結が終わりました。");
         // The question names no file when one file is joined, as it always did.
         PressKey(window, VK_RETURN);
         PressKey(window, VK_ESCAPE);
     });
+    EXPECT_EQ(ReadFileBytes(output), "a,b\r\n");
     ASSERT_EQ(m_boxes.seen.size(), 1u);
     EXPECT_EQ(m_boxes.seen[0].shownText, L"ファイルを上書きします。");
 }
