@@ -15,4 +15,3 @@ constexpr size_t kMaxCountTextBytes = 9998;
 // failures during a join are thrown to the caller, with both files closed by then, and end the
 // run at that file.
 JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure = nullptr);
-

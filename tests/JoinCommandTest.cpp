@@ -200,9 +200,8 @@ TEST_F(JoinCommandTest, JoinsEveryDroppedFileInTurnAndCountsThoseNotJoined) {
     EXPECT_EQ(ReadFileBytes(folder / "bJ.txt"), "keep");
     EXPECT_FALSE(EntryExists(folder / "dirJ"));
     EXPECT_EQ(ReadFileBytes(folder / "cJ.txt"), "5,6\r\n");
-    EXPECT_EQ(view.questions,
-              (std::vector<std::string>{"ファイル「bJ.txt」を上書きします。",
-                                        "ファイル「cJ.txt」を上書きします。"}));
+    EXPECT_EQ(view.questions, (std::vector<std::string>{"ファイル「bJ.txt」を上書きします。",
+                                                        "ファイル「cJ.txt」を上書きします。"}));
     EXPECT_EQ(view.statusTexts,
               std::vector<std::string>{"4 個のファイルのうち 2 個の連結が終わりました。"});
 }

@@ -8,9 +8,10 @@
 namespace {
 
 TEST(WideTextTest, PathsGoThroughUtf8AndBackUnchanged) {
-    for (const std::wstring& name : {std::wstring(L"C:\\データ\\表.txt"), std::wstring(L"Café.txt"),
-                                     std::wstring(L"한국어.txt"), std::wstring(L"\U0001F4CAdata.txt"),
-                                     std::wstring(L"1月\u301C3月.txt"), std::wstring()}) {
+    for (const std::wstring& name :
+         {std::wstring(L"C:\\データ\\表.txt"), std::wstring(L"Café.txt"),
+          std::wstring(L"한국어.txt"), std::wstring(L"\U0001F4CAdata.txt"),
+          std::wstring(L"1月\u301C3月.txt"), std::wstring()}) {
         EXPECT_TRUE(HoldsOnlyWholeCharacters(name));
         EXPECT_EQ(WideFromUtf8(Utf8FromWide(name)), name);
     }
@@ -19,8 +20,8 @@ TEST(WideTextTest, PathsGoThroughUtf8AndBackUnchanged) {
 
 // A lone surrogate, which a Windows file name may hold, has no UTF-8 form.
 TEST(WideTextTest, ALoneSurrogateIsNoWholeCharacter) {
-    for (const std::wstring& name : {std::wstring(1, 0xD800), std::wstring(L"a\xDC00"),
-                                     std::wstring(L"\xDC00\xD800")})
+    for (const std::wstring& name :
+         {std::wstring(1, 0xD800), std::wstring(L"a\xDC00"), std::wstring(L"\xDC00\xD800")})
         EXPECT_FALSE(HoldsOnlyWholeCharacters(name));
 }
 

@@ -31,20 +31,19 @@ void Deliver(HWND dialog, MSG message) {
     }
 }
 
-// The drop record the shell makes: the header, then each name with its zero, then one more zero;
-// the names are wide when the characters are.
-template <typename Char>
-void DropNames(HWND window, const std::vector<std::basic_string<Char>>& paths) {
-    size_t size = sizeof(DROPFILES) + sizeof(Char);
-    for (const std::basic_string<Char>& path : paths)
-        size += (path.size() + 1) * sizeof(Char);
+// The drop record the shell makes: the header, then each wide name with its zero, then one more
+// zero.
+void DropNames(HWND window, const std::vector<std::wstring>& paths) {
+    size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
+    for (const std::wstring& path : paths)
+        size += (path.size() + 1) * sizeof(wchar_t);
     const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
     header->pFiles = sizeof(DROPFILES);
-    header->fWide = sizeof(Char) == sizeof(wchar_t);
-    auto* names = reinterpret_cast<Char*>(header + 1);
-    for (const std::basic_string<Char>& path : paths) {
-        std::memcpy(names, path.c_str(), (path.size() + 1) * sizeof(Char));
+    header->fWide = TRUE;
+    auto* names = reinterpret_cast<wchar_t*>(header + 1);
+    for (const std::wstring& path : paths) {
+        std::memcpy(names, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
         names += path.size() + 1;
     }
     ::GlobalUnlock(memory);

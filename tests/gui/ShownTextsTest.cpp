@@ -11,8 +11,8 @@
 #include "tests/gui/DialogDriver.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/files/Exceptions.h"
-#include "toolkit/window/FailureReport.h"
 #include "toolkit/text/WideText.h"
+#include "toolkit/window/FailureReport.h"
 #include "toolkit/window/WinApp.h"
 #include "ui/StrandelDlg.h"
 

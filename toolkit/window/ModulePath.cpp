@@ -34,7 +34,8 @@ std::string ModuleFileName(HMODULE module, size_t startSize) {
 // back unchanged.
 ModuleNames NamesFromModulePath(const std::string& modulePath) {
     const std::wstring path = WideFromUtf8(modulePath);
-    const std::wstring withoutExtension = path.substr(0, ::PathFindExtensionW(path.c_str()) - path.c_str());
+    const std::wstring withoutExtension =
+        path.substr(0, ::PathFindExtensionW(path.c_str()) - path.c_str());
     const wchar_t* name = ::PathFindFileNameW(withoutExtension.c_str());
 
     ModuleNames names;

@@ -1,10 +1,10 @@
 #include "toolkit/window/WinApp.h"
 
+#include "toolkit/text/WideText.h"
 #include "toolkit/window/Dialog.h"
 #include "toolkit/window/FailureReport.h"
 #include "toolkit/window/ModulePath.h"
 #include "toolkit/window/ResourceString.h"
-#include "toolkit/text/WideText.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void CWinApp::OnHelp() {
 
 bool CWinApp::WinHelp(DWORD context) {
     return ::WinHelpW(AfxGetMainHwnd(), WideFromUtf8(m_pszHelpFilePath).c_str(), HELP_CONTEXT,
-                     context) != FALSE;
+                      context) != FALSE;
 }
 
 CWinApp* AfxGetApp() {
