@@ -73,6 +73,13 @@ done
 
 # A name that code page 932 cannot hold is joined, and the file that a near character would name
 # is left alone; tet.txt is what the system's near characters would make of tét.txt.
+# Each step waits for the text of the one before, which the next drop would hide.
+joined_line="status 連結が終わりました。"
+end=$((SECONDS + 60))
+until [ "$(grep -acxF -- "$joined_line" "$work/watch.log")" -ge 2 ]; do
+    [ $SECONDS -lt $end ] || fail "the UTF-16 join did not say so"
+    sleep 0.3
+done
 mkdir "$work/names dir"
 printf 'named\n' >"$work/names dir/tét.txt"
 printf 'near\n' >"$work/names dir/tet.txt"
