@@ -38,6 +38,16 @@ std::string FileNameOf(const std::string& path) {
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+// A stopped join leaves no output behind: the user wants none of it, so the bytes still buffered
+// are not wanted either, and a failure to write them is not reported.
+void RemoveStoppedOutput(RunFile& output, const std::string& outputPath) {
+    try {
+        output.Close();
+    } catch (const CException&) {
+    }
+    native_file::Remove(outputPath);
+}
+
 // Joins one input into its output; sets no status text.
 JoinOutcome JoinFile(JoinView& view,
                      const std::string& inputPath,
@@ -67,8 +77,14 @@ JoinOutcome JoinFile(JoinView& view,
         exists = true;
     }
     output.ReadAheadWhenIdle(input);
-    ReadProgress reported(input, input.SizeAtOpen(), view);
-    JoinLines(reported, output, groupSize);
+    try {
+        ReadProgress reported(input, input.SizeAtOpen(), view);
+        JoinLines(reported, output, groupSize);
+    } catch (const JoinStopped&) {
+        RemoveStoppedOutput(output, outputPath);
+        input.Close();
+        return JoinOutcome::stopped;
+    }
     input.Close();
     output.Close();
     return JoinOutcome::joined;
@@ -89,6 +105,9 @@ JoinOutcome JoinSingleFile(JoinView& view, int32_t groupSize, CFileException* op
         case JoinOutcome::joined:
             view.SetStatusText(kStatusJoined);
             break;
+        case JoinOutcome::stopped:
+            view.SetStatusText(kStatusStopped);
+            break;
         case JoinOutcome::countMissing:
         case JoinOutcome::overwriteDeclined:
             break;
@@ -98,7 +117,8 @@ JoinOutcome JoinSingleFile(JoinView& view, int32_t groupSize, CFileException* op
 
 // Every file of the drop in turn. One that is not joined (a folder, a file that cannot be
 // opened, an output that may not be replaced) is counted and the run goes on; a failure during
-// a join ends the run at that file, and the count of those joined before it is shown too.
+// a join ends the run at that file, and the count of those joined before it is shown too. Stop
+// ends the whole run; the outputs joined before stay.
 JoinOutcome JoinEveryFile(JoinView& view, int32_t groupSize, CFileException* openFailure) {
     const size_t total = g_droppedPaths.size();
     size_t joined = 0;
@@ -106,6 +126,10 @@ JoinOutcome JoinEveryFile(JoinView& view, int32_t groupSize, CFileException* ope
     try {
         for (const std::string& inputPath : g_droppedPaths) {
             outcome = JoinFile(view, inputPath, groupSize, kOverwriteNamedQuestion, openFailure);
+            if (outcome == JoinOutcome::stopped) {
+                view.SetStatusText(kStatusStopped);
+                return outcome;
+            }
             if (outcome == JoinOutcome::joined)
                 ++joined;
         }

@@ -13,6 +13,11 @@ constexpr char kStatusFileDropped[] = "ファイルがドロップされまし�
 constexpr char kStatusFilesDropped[] = "%1 個のファイルがドロップされました。";
 constexpr char kStatusFilesJoined[] = "%1 個のファイルのうち %2 個の連結が終わりました。";
 constexpr char kStatusNameNotHeld[] = "ファイル名に扱えない文字があります。";
+// The text during a join: the first line with the share read or the megabytes read, then the
+// second line (see JoinProgressText).
+constexpr char kStatusJoining[] = "連結しています… ";
+constexpr char kStatusStopHint[] = "Esc キーで中止できます";
+constexpr char kStatusStopped[] = "連結を中止しました。";
 constexpr char kOverwriteQuestion[] = "ファイルを上書きします。";
 constexpr char kOverwriteNamedQuestion[] = "ファイル「%1」を上書きします。";
 

@@ -8,6 +8,7 @@
 
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
+#include "command/ProgressText.h"
 #include "res/resource.h"
 #include "toolkit/text/WideText.h"
 #include "toolkit/window/FailureReport.h"
@@ -92,6 +93,12 @@ void CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return;
+        case WM_SETCURSOR:
+            if (OnSetCursor(LOWORD(lParam))) {
+                result = TRUE;
+                return;
+            }
+            break;
     }
     CDialog::OnMessage(message, wParam, lParam, result);
 }
@@ -126,13 +133,49 @@ HCURSOR CStrandelDlg::OnQueryDragIcon() {
     return m_hAppIcon;
 }
 
+// A press that reaches the window while its command runs, through the loop of the question or
+// of the join, starts nothing. A close asked for meanwhile comes once the command is over.
 void CStrandelDlg::OnJoinClicked() {
-    RunJoinCommand(*this);
+    if (m_commandRunning)
+        return;
+    m_commandRunning = true;
+    try {
+        RunJoinCommand(*this);
+    } catch (...) {
+        EndCommand();
+        throw;
+    }
+    const bool closeAsked = m_closeAsked;
+    EndCommand();
+    if (closeAsked)
+        OnCancel();
 }
 
-// The count field is ready after a drop, so that drop, type and Enter are the whole work.
+void CStrandelDlg::EndCommand() {
+    m_joinPump.reset();
+    m_commandRunning = false;
+    m_closeAsked = false;
+}
+
+// Esc, the close box, Alt+F4 and Close on the system menu end the window; while a command runs
+// they stop its join first.
+void CStrandelDlg::OnCancel() {
+    if (!m_commandRunning) {
+        CDialog::OnCancel();
+        return;
+    }
+    m_closeAsked = true;
+    if (m_joinPump)
+        m_joinPump->AskToStop();
+}
+
+// A drop while a command runs would change the input under it or replace its outcome unseen.
+// Otherwise the count field is ready after it, so that drop, type and Enter are the whole work.
 void CStrandelDlg::OnDropFiles(HDROP drop) {
-    TakeDroppedFiles(ShellDrop(drop).Items(), *this);
+    ShellDrop shellDrop(drop);
+    if (m_commandRunning)
+        return;
+    TakeDroppedFiles(shellDrop.Items(), *this);
     FocusCountField();
 }
 
@@ -141,6 +184,13 @@ void CStrandelDlg::OnDropFiles(HDROP drop) {
 void CStrandelDlg::FocusCountField() {
     ::SendMessageW(m_hWnd, WM_NEXTDLGCTL,
                    reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, IDC_COUNT_EDIT)), TRUE);
+}
+
+bool CStrandelDlg::OnSetCursor(UINT hitTest) {
+    if (!m_joinPump || hitTest != HTCLIENT)
+        return false;
+    ::SetCursor(JoinPump::WorkingCursor());
+    return true;
 }
 
 // An empty or missing menu text leaves the system menu as it is.
@@ -175,6 +225,18 @@ bool CStrandelDlg::ConfirmOverwrite(const char* question, const std::string& out
     if (nameAt != std::wstring::npos)
         text.replace(nameAt, 2, WideFromUtf8(outputName));
     return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// The join's own rhythm: the window is looked after between blocks, on the join's thread.
+bool CStrandelDlg::ShowProgress(uint64_t bytesRead, uint64_t totalBytes) {
+    if (!m_joinPump)
+        m_joinPump = std::make_unique<JoinPump>(m_hWnd);
+    if (m_joinPump->ProgressDue()) {
+        SetStatusText(JoinProgressText(bytesRead, totalBytes).c_str());
+        m_joinPump->ShowOnTaskbar(bytesRead, totalBytes);
+    }
+    m_joinPump->HandleMessagesWhenDue();
+    return !m_joinPump->StopAsked() && !m_closeAsked;
 }
 
 void CStrandelDlg::ReportCleanupFailure(const CException& error) {

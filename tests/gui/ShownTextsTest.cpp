@@ -9,6 +9,8 @@
 #include "command/DroppedFile.h"
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
+#include "tests/gui/SlowInputDialog.h"
+#include "tests/gui/SystemInput.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/files/Exceptions.h"
 #include "toolkit/text/WideText.h"
@@ -273,6 +275,44 @@ TEST_F(ShownTextsTest, FilesNamedAtTheStartAreTakenAsADrop) {
         {{first, second}});
     EXPECT_EQ(ReadFileBytes(InFolder(m_folder, L"Caf\u00E9J.txt")), "a,b\r\n");
     EXPECT_EQ(ReadFileBytes(InFolder(m_folder, L"\U0001F4CAdataJ.txt")), "c,d\r\n");
+}
+
+// A join slowed to about two seconds shows its progress, and Esc stops it.
+TEST_F(ShownTextsTest, TheProgressAndTheStopReadAsWritten) {
+    const std::string input = m_folder / "long.txt";
+    WriteFileBytes(input, std::string(8 << 20, 'x') + "\n");
+    SlowInputDialog dialog(60);
+    m_app.m_pMainWnd = &dialog;
+    std::wstring progress;
+    std::wstring stopped;
+    RunFromMessageLoop([&] {
+        const HWND window = dialog.m_hWnd;
+        const HWND status = ::GetDlgItem(window, IDC_STATUS_TEXT);
+        DropFiles(window, {input});
+        ::SetDlgItemTextW(window, IDC_COUNT_EDIT, L"1");
+        const std::wstring dropped = ShownText(status);
+        ScriptWhen script({{[&] { return ShownText(status) != dropped; },
+                            [&] {
+                                progress = ShownText(status);
+                                SendKeys({VK_ESCAPE});
+                            }}});
+        PressKey(window, VK_RETURN);
+        stopped = ShownText(status);
+        PressKey(window, VK_ESCAPE);
+        EndIfStillOpen(window);
+    });
+    dialog.DoModal();
+
+    const std::wstring before = L"連結しています… ";
+    const std::wstring after = L"%\r\nEsc キーで中止できます";
+    ASSERT_GT(progress.size(), before.size() + after.size()) << progress;
+    EXPECT_EQ(progress.substr(0, before.size()), before);
+    EXPECT_EQ(progress.substr(progress.size() - after.size()), after);
+    const std::wstring share =
+        progress.substr(before.size(), progress.size() - before.size() - after.size());
+    EXPECT_EQ(share.find_first_not_of(L"0123456789"), std::wstring::npos) << share;
+    EXPECT_EQ(stopped, L"連結を中止しました。");
+    EXPECT_FALSE(EntryExists(m_folder / "longJ.txt"));
 }
 
 // A dialog whose command 500 fails on a full disk at `path`, as a join does.

@@ -63,6 +63,8 @@ long Open(const std::string& path, Access access, Handle& handle, uint64_t& size
 long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_t& bytesRead);
 long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten);
 long Close(Handle handle);
+// Removes the file under `path`; returns 0 or the operating system's error number.
+long Remove(const std::string& path);
 
 // Tells, before a file written is closed, whether another program changed it while it was open:
 // it must be exactly `size` bytes long and still stand under `fullPath`. Returns 0 when it is,

@@ -121,6 +121,10 @@ long Close(Handle handle) {
     return close(handle) == 0 ? 0 : errno;
 }
 
+long Remove(const std::string& path) {
+    return unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
 // Advisory locks keep only cooperating programs away, so the file is looked at once more: a cut,
 // a removal or a replacement by another program must not pass for a finished join.
 long CheckUnchanged(Handle handle, const std::string& fullPath, uint64_t size) {

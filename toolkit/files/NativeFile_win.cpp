@@ -131,6 +131,10 @@ long Close(Handle handle) {
     return CloseHandle(handle) ? 0 : static_cast<long>(GetLastError());
 }
 
+long Remove(const std::string& path) {
+    return DeleteFileW(WideFromUtf8(path).c_str()) ? 0 : static_cast<long>(GetLastError());
+}
+
 // No other program can open the file while it is ours (share mode 0), so it cannot change.
 long CheckUnchanged(Handle, const std::string&, uint64_t) {
     return 0;
