@@ -239,6 +239,22 @@ TEST_F(JoinCommandTest, JoinsEveryDroppedFileInTurnAndCountsThoseNotJoined) {
               std::vector<std::string>{"4 個のファイルのうち 2 個の連結が終わりました。"});
 }
 
+// Stop ends the whole run: the file being joined leaves no output, whatever its name (é in
+// UTF-8), the files after it are not joined, and those before it stay joined.
+TEST_F(JoinCommandTest, StopEndsTheRunOfSeveralFilesAtTheFileBeingJoined) {
+    WriteFileBytes(folder / "a.txt", "1\n2\n");
+    WriteFileBytes(folder / "caf\xC3\xA9.txt", std::string(100, 'b') + "\n");
+    WriteFileBytes(folder / "c.txt", "5\n6\n");
+    g_droppedPaths = {folder / "a.txt", folder / "caf\xC3\xA9.txt", folder / "c.txt"};
+    view.stopOnceRead = 50;
+
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::stopped);
+    EXPECT_EQ(ReadFileBytes(folder / "aJ.txt"), "1,2\r\n");
+    EXPECT_FALSE(EntryExists(folder / "caf\xC3\xA9J.txt"));
+    EXPECT_FALSE(EntryExists(folder / "cJ.txt"));
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>{kStatusStopped});
+}
+
 // A view whose progress report fails, as a read would, as soon as the second join starts.
 class FailingView : public FakeView {
   public:
