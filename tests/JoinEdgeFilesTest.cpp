@@ -16,7 +16,7 @@
 
 namespace {
 
-// Windows takes names of 260 bytes or more only in the long form; the program never does.
+// Windows takes names of 260 characters or more only in the long form; the program never does.
 std::string CreatablePath(const std::string& path) {
 #ifdef _WIN32
     return "\\\\?\\" + path;
@@ -25,13 +25,7 @@ std::string CreatablePath(const std::string& path) {
 #endif
 }
 
-#ifdef _WIN32
-// The code page is the system's: the test runs under code page 932 or is skipped.
-class ShiftJisCodePage {
-  public:
-    ShiftJisCodePage() {}
-};
-#else
+#ifndef _WIN32
 // Makes the character type Shift_JIS for the life of the object, as a Japanese user's locale
 // would. scripts/install-deps.sh makes the locale once for the machine.
 class ShiftJisCodePage {
@@ -79,13 +73,15 @@ TEST_F(JoinEdgeFilesTest, BinaryFileJoinsLikeTheReference) {
     }
 }
 
+// The names of a Shift_JIS locale on Linux; Windows holds paths in UTF-8, where no byte of a
+// character beyond ASCII looks like a separator or a dot.
+#ifndef _WIN32
 // 表 (0x95 0x5C) ends the extension and ソ (0x83 0x5C) starts the folder name: both second
 // bytes look like a backslash but belong to their character.
 TEST_F(JoinEdgeFilesTest, TrailByte5CInRealNamesIsNoSeparator) {
     const ShiftJisCodePage codePage;
     if (!SystemLeadBytes().IsLead('\x95'))
-        GTEST_SKIP() << "no Shift_JIS code page here (on Linux: no ja_JP.SJIS locale; "
-                        "scripts/install-deps.sh makes it)";
+        GTEST_SKIP() << "no ja_JP.SJIS locale here (scripts/install-deps.sh makes it)";
     const char separator = (folder / "").back();
     const std::string software = folder / "\x83\x5C\x83\x74\x83\x67";
     MakeFolder(software);
@@ -98,7 +94,6 @@ TEST_F(JoinEdgeFilesTest, TrailByte5CInRealNamesIsNoSeparator) {
     EXPECT_FALSE(EntryExists(software + separator + "memo.\x95\x5CJ"));
 }
 
-#ifndef _WIN32
 // A UTF-8 folder name whose last byte is a Shift_JIS lead byte (め ends in 0x81): the "/" after
 // it still separates, so the output lies beside the input and not in a folder of another name.
 TEST_F(JoinEdgeFilesTest, SlashAfterALeadByteStillSeparates) {
