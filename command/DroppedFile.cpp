@@ -18,8 +18,10 @@ void TakeDroppedFiles(DroppedItems items, JoinView& view) {
     // A path ends at its first zero byte, as the system reads it.
     for (std::string& path : items.paths)
         path.resize(std::strlen(path.c_str()));
+    // Made before the paths change, so that running out of memory leaves the old ones.
+    const size_t count = items.paths.size();
+    const std::string text =
+        count == 1 ? std::string(kStatusFileDropped) : WithNumbers(kStatusFilesDropped, count);
     g_droppedPaths.swap(items.paths);
-    const size_t count = g_droppedPaths.size();
-    view.SetStatusText(count == 1 ? kStatusFileDropped
-                                  : WithNumbers(kStatusFilesDropped, count).c_str());
+    view.SetStatusText(text.c_str());
 }
