@@ -420,6 +420,23 @@ language=ja
 run 1 データ.txt
 expect "a Japanese name in a message" "$err" "strandel-join: データ.txt: ファイルまたはフォルダーが見つかりません"
 language=en
+if [ -n "$windows" ]; then
+    # Windows counts the limit of 260 in characters: a path of 193, most of them Japanese, is
+    # joined, though code page 932 takes far more than 260 bytes for it.
+    file=データ.txt
+    deep=$work
+    while [ $((${#deep} + 2 + 61 + 1 + ${#file})) -lt 193 ]; do
+        deep=$deep/$(printf '資%.0s' $(seq 60))
+    done
+    deep=$deep/$(printf '資%.0s' $(seq $((193 - 2 - ${#deep} - 1 - 1 - ${#file}))))
+    mkdir -p "$deep"
+    printf 'a\nb\n' >"$deep/$file"
+    path=$(printf 'Z:%s' "$deep/$file" | tr / '\\')
+    expect "the path is 193 characters long" "${#path}" 193
+    run 2 "$path"
+    expect "a path of 193 characters joins" "$status" 0
+    expect "its output" "$(bytes "$deep/データJ.txt")" "$(printf 'a,b\r\n' >x; bytes x)"
+fi
 
 # Progress: one line, written over, on a terminal only, cleared at the end; the joined bytes
 # are those of a quick join.
