@@ -67,7 +67,6 @@ JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure) {
         }
         exists = true;
     }
-    output.ReadAheadWhenIdle(input);
     ReadProgress reported(input, input.SizeAtOpen(), view);
     JoinLines(reported, output, groupSize);
     input.Close();
