@@ -123,6 +123,9 @@ TEST(WritingThreadPosixTest, AFailedWriteShowsAtTheNextBlockAndAtTheFinish) {
 // The writing thread calls little more than the system's write: a stack of tens of KiB, rather
 // than RLIMIT_STACK's megabytes, lets a join live within 16 MiB of address space.
 TEST(NativeThreadPosixTest, RunsOnASmallStack) {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "ThreadSanitizer enlarges every thread's stack for its own use";
+#endif
     size_t stackBytes = 0;
     NativeThread thread;
     ASSERT_TRUE(thread.Start(
