@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "command/DroppedFile.h"
@@ -121,25 +123,31 @@ TEST(WritingThreadPosixTest, AFailedWriteShowsAtTheNextBlockAndAtTheFinish) {
 }
 
 // The writing thread calls little more than the system's write: a stack of tens of KiB, rather
-// than RLIMIT_STACK's megabytes, lets a join live within 16 MiB of address space.
-TEST(NativeThreadPosixTest, RunsOnASmallStack) {
-#ifdef __SANITIZE_THREAD__
-    GTEST_SKIP() << "ThreadSanitizer enlarges every thread's stack for its own use";
+// than RLIMIT_STACK's megabytes, lets it start where a join has little address space left.
+TEST(NativeThreadPosixTest, StartsWithOneMiBOfAddressSpaceLeft) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime reserves address space of its own for each thread";
 #endif
-    size_t stackBytes = 0;
-    NativeThread thread;
-    ASSERT_TRUE(thread.Start(
-        [](void* result) {
-            pthread_attr_t attributes;
-            if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-                pthread_attr_getstacksize(&attributes, static_cast<size_t*>(result));
-                pthread_attr_destroy(&attributes);
-            }
-        },
-        &stackBytes));
-    thread.Join();
-    EXPECT_GE(stackBytes, NativeThread::kStackBytes);
-    EXPECT_LE(stackBytes, 2 * NativeThread::kStackBytes);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t usedKiB = 0;
+        while (std::getline(status, line)) {
+            if (line.compare(0, 7, "VmSize:") == 0)
+                usedKiB = std::stoul(line.substr(7));
+        }
+        const rlimit limit{(usedKiB + 1024) * 1024, (usedKiB + 1024) * 1024};
+        NativeThread thread;
+        const bool started = usedKiB != 0 && setrlimit(RLIMIT_AS, &limit) == 0 &&
+                             thread.Start([](void*) {}, nullptr);
+        thread.Join();
+        _exit(started ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no thread started";
 }
 
 }  // namespace
