@@ -1,8 +1,8 @@
 #include "toolkit/files/WriteBehind.h"
 
-// On one processor a second thread gains nothing: the writing waits for the filling anyway, and
-// each block would cost two switches between the threads. A thread refused by the system costs
-// speed only, not the join: the blocks are then written as they are handed on.
+// On one processor the two threads could only take turns, and pay for switching between them:
+// there, each block is written as it is handed on. So it is where the system refuses a thread,
+// which then costs speed only, not the join.
 WriteBehind::WriteBehind(native_file::Handle file,
                          size_t blockBytes,
                          size_t blockCount,
