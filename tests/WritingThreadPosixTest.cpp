@@ -83,7 +83,7 @@ TEST(WritingThreadPosixTest, ARefusedThreadLeavesTheWritingToTheJoiningThread) {
     while (input.size() < 3 * CStdioFile::kBlockBytes)
         input += "line of the input\n";
     WriteFileBytes(folder / "list.txt", input);
-    g_droppedPath = folder / "list.txt";
+    g_droppedPaths = {folder / "list.txt"};
     const size_t threadsBefore = ThreadsOfThisProcess();
     const AllowedProcessors allowed(2);
     if (!allowed.Narrowed())
