@@ -4,6 +4,10 @@
 
 #include <shellapi.h>
 
+#include <cstdint>
+
+#include "cli/ShownName.h"
+#include "toolkit/files/NativeFile.h"
 #include "toolkit/text/AnsiText.h"
 
 namespace terminal {
@@ -42,17 +46,29 @@ bool IsConsole(HANDLE handle) {
 }
 
 long WriteAll(HANDLE handle, const char* data, size_t size) {
-    while (size > 0) {
-        const DWORD request = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!WriteFile(handle, data, request, &written, nullptr))
-            return static_cast<long>(GetLastError());
-        if (written == 0)
-            return ERROR_DISK_FULL;
-        data += written;
-        size -= written;
+    size_t written = 0;
+    return native_file::WriteAll(handle, data, size, written);
+}
+
+// Characters of UTF-8, the text for the terminal, other than the controls of C0, C1 and DEL.
+size_t PrintableInUtf8(const char* text, size_t size) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0x80    ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC2 ? 2
+                                         : 0;
+    if (length == 0 || length > size)
+        return 0;
+    uint32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        character = (character << 6) | (next & 0x3F);
     }
-    return 0;
+    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+    return control ? 0 : length;
 }
 
 }  // namespace
@@ -108,8 +124,10 @@ std::string Text(const char* programText) {
 }
 
 std::string PathText(const std::string& path) {
-    return Narrow(Wide(path, CP_ACP), CP_UTF8);
+    return ShownName(Narrow(Wide(path, CP_ACP), CP_UTF8), PrintableInUtf8);
 }
+
+void FailWritesBeyondSizeLimit() {}
 
 // Taken from the wide command line: the run-time library's narrow arguments have near characters
 // in place of those that the ANSI code page lacks (tét.txt becomes tet.txt), and so would name
@@ -123,7 +141,7 @@ std::vector<Argument> ProgramArguments(int, char**) {
     for (int i = 1; i < count; ++i) {
         Argument argument;
         argument.held = AnsiFromWide(wide[i], argument.text);
-        argument.shown = Narrow(wide[i], CP_UTF8);
+        argument.shown = ShownName(Narrow(wide[i], CP_UTF8), PrintableInUtf8);
         arguments.push_back(std::move(argument));
     }
     LocalFree(wide);
@@ -158,6 +176,38 @@ uint64_t InputBytesLeft() {
         position.QuadPart > size.QuadPart)
         return 0;
     return static_cast<uint64_t>(size.QuadPart - position.QuadPart);
+}
+
+namespace {
+
+bool FileInformation(DWORD standardHandle, BY_HANDLE_FILE_INFORMATION& information) {
+    const HANDLE handle = GetStdHandle(standardHandle);
+    return GetFileType(handle) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(handle, &information) != FALSE;
+}
+
+}  // namespace
+
+// The same volume and file ID: the same file, whatever the two handles were opened for.
+bool OutputIsInput() {
+    BY_HANDLE_FILE_INFORMATION input;
+    BY_HANDLE_FILE_INFORMATION output;
+    return FileInformation(STD_INPUT_HANDLE, input) && FileInformation(STD_OUTPUT_HANDLE, output) &&
+           input.dwVolumeSerialNumber == output.dwVolumeSerialNumber &&
+           input.nFileIndexHigh == output.nFileIndexHigh &&
+           input.nFileIndexLow == output.nFileIndexLow;
+}
+
+size_t ErrorColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(HandleOf(Stream::error), &screen))
+        return 0;
+    return static_cast<size_t>(screen.srWindow.Right - screen.srWindow.Left + 1);
+}
+
+// A console takes no escape sequences unless asked to: blanks over the line.
+std::string ErasedLine(size_t columns) {
+    return std::string(columns, ' ') + "\r";
 }
 
 // Writes to a handle reach the system at once; closing it reports nothing more.

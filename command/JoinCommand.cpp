@@ -10,6 +10,7 @@
 #include "core/OutputPath.h"
 #include "toolkit/files/Exceptions.h"
 #include "toolkit/files/FileFind.h"
+#include "toolkit/files/NativeFile.h"
 #include "toolkit/files/StdioFile.h"
 #include "toolkit/text/SystemCodePage.h"
 
@@ -34,6 +35,12 @@ class RunFile : public CStdioFile {
 
 }  // namespace
 
+// The system opens some paths under another name (Windows: a.txt. as a.txt), and the output
+// goes next to the file opened.
+std::string OutputPathOf(const std::string& droppedPath) {
+    return MakeOutputPath(native_file::PathAsOpened(droppedPath), SystemLeadBytes());
+}
+
 JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure) {
     const std::string countText = view.ReadCountText(kMaxCountTextBytes);
     if (countText.empty()) {
@@ -41,7 +48,7 @@ JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure) {
         return JoinOutcome::countMissing;
     }
     const int32_t groupSize = GroupSizeFromCountText(countText.c_str());
-    const std::string outputPath = MakeOutputPath(g_droppedPath, SystemLeadBytes());
+    const std::string outputPath = OutputPathOf(g_droppedPath);
 
     // Released in reverse order: the output, then the input.
     RunFile input(view);
@@ -56,8 +63,17 @@ JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure) {
     // Yes.
     bool exists = finder.FindFile(outputPath.c_str());
     for (;;) {
-        if (exists && !view.ConfirmOverwrite(kOverwriteQuestion))
-            return JoinOutcome::overwriteDeclined;
+        if (exists) {
+            const native_file::EntryId asked = native_file::IdentifyEntry(outputPath);
+            if (!view.ConfirmOverwrite(kOverwriteQuestion))
+                return JoinOutcome::overwriteDeclined;
+            // Yes replaces the entry that stood there when the question was asked: another one
+            // put in its place meanwhile, such as a link to a file elsewhere, is asked about anew.
+            if (!(native_file::IdentifyEntry(outputPath) == asked)) {
+                exists = finder.FindFile(outputPath.c_str());
+                continue;
+            }
+        }
         const unsigned create = exists ? CStdioFile::modeCreate : CStdioFile::modeCreateNew;
         if (output.Open(outputPath.c_str(), create | CStdioFile::modeWrite, openFailure))
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "command/JoinView.h"
 
 class CFileException;
@@ -8,6 +10,9 @@ enum class JoinOutcome { countMissing, inputNotOpened, overwriteDeclined, output
 
 // The longest count text that is read; the rest of a longer one is ignored.
 constexpr size_t kMaxCountTextBytes = 9998;
+
+// The path of the file that a join of `droppedPath` writes.
+std::string OutputPathOf(const std::string& droppedPath);
 
 // Joins the dropped file into its output as the count field says, and tells the view the
 // outcome. When a file cannot be opened, `openFailure`, when given, says which and why (see

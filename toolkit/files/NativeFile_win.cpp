@@ -115,9 +115,74 @@ long Close(Handle handle) {
     return CloseHandle(handle) ? 0 : static_cast<long>(GetLastError());
 }
 
-// No other program can open the file while it is ours (share mode 0), so it cannot change.
-long CheckUnchanged(Handle, const std::string&, uint64_t) {
+namespace {
+
+uint64_t FileIndexOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+}
+
+uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return (static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+}
+
+}  // namespace
+
+// Share mode 0 keeps Windows programs away, but not a Linux program beside Wine, nor a file
+// system shared over the network: the file is looked at once more, by its size and its file ID
+// under the path.
+long CheckUnchanged(Handle handle, const std::string& fullPath, uint64_t size) {
+    BY_HANDLE_FILE_INFORMATION written;
+    if (!GetFileInformationByHandle(handle, &written))
+        return static_cast<long>(GetLastError());
+    const EntryId underPath = IdentifyEntry(fullPath);
+    const bool same = SizeOf(written) == size && underPath.device == written.dwVolumeSerialNumber &&
+                      underPath.number == FileIndexOf(written);
+    return same ? 0 : kErrorChangedMeanwhile;
+}
+
+long ReadStamp(Handle handle, ChangeStamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return static_cast<long>(GetLastError());
+    stamp.size = SizeOf(information);
+    stamp.modified = (static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                     information.ftLastWriteTime.dwLowDateTime;
+    stamp.changed = 0;
     return 0;
+}
+
+// Opened for no access at all, which no share mode refuses, and the link itself rather than
+// its target.
+EntryId IdentifyEntry(const std::string& path) {
+    const HANDLE entry = CreateFileA(
+        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (entry == INVALID_HANDLE_VALUE)
+        return EntryId{};
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(entry, &information) != FALSE;
+    CloseHandle(entry);
+    if (!known)
+        return EntryId{};
+    return EntryId{
+        information.dwVolumeSerialNumber, FileIndexOf(information),
+        information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)};
+}
+
+// "." and ".." name folders and keep their dots. The byte after a lead byte is never a
+// separator, even 0x5C; it is never a dot or a space either.
+std::string PathAsOpened(const std::string& path) {
+    size_t componentStart = 0;
+    for (size_t at = 0; at < path.size(); ++at) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(path[at])))
+            ++at;
+        else if (path[at] == '\\' || path[at] == '/' || path[at] == ':')
+            componentStart = at + 1;
+    }
+    size_t end = path.size();
+    while (end > componentStart && (path[end - 1] == '.' || path[end - 1] == ' '))
+        --end;
+    return end == componentStart ? path : path.substr(0, end);
 }
 
 }  // namespace native_file
