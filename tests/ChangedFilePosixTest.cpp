@@ -126,12 +126,13 @@ TEST(ChangedInputTest, AWriteWhileOpenFailsTheCloseWithTheInputPath) {
         const char* name;
         void (*change)(const std::string& path);
     } cases[] = {
-        {"RewrittenSameSize", [](const std::string& path) { WriteFileBytes(path, "x\ny\n"); }},
+        {"RewrittenSameSize",
+         [](const std::string& path) { WriteFileBytes(path, "x\ny\n\x1a tail\n"); }},
         {"RewrittenWithItsOldTime",
          [](const std::string& path) {
              struct stat before;
              ASSERT_EQ(stat(path.c_str(), &before), 0);
-             WriteFileBytes(path, "x\ny\n");
+             WriteFileBytes(path, "x\ny\n\x1a tail\n");
              const timespec times[2] = {before.st_atim, before.st_mtim};
              ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
          }},

@@ -208,8 +208,8 @@ TEST(Utf16JoinTest, MatchesReferenceOnRandomTextAtEveryBlockSize) {
         for (const Utf16SpanJoinVariant* variant : kVariants) {
             for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{8},
                                      size_t{33}, size_t{64}, size_t{97}, kJoinBlockSize}) {
-                for (size_t sinkBufferSize : {size_t{7}, kMinJoinOutputRoom,
-                                              kMinJoinOutputRoom + 37, size_t{4096}})
+                for (size_t sinkBufferSize :
+                     {size_t{7}, kMinJoinOutputRoom, kMinJoinOutputRoom + 37, size_t{4096}})
                     ASSERT_EQ(Join(input, groupSize, blockSize, sinkBufferSize, *variant), expected)
                         << variant->name << ", round " << round << ", block " << blockSize
                         << ", sink buffer " << sinkBufferSize;
