@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "cli/ShownName.h"
 #include "toolkit/files/NativeFile.h"
@@ -180,22 +181,34 @@ uint64_t InputBytesLeft() {
 
 namespace {
 
-bool FileInformation(DWORD standardHandle, BY_HANDLE_FILE_INFORMATION& information) {
+// Wine answers GetFileInformationByHandle with "invalid handle" for the standard handles that
+// it takes over from Linux; it answers this.
+bool FileIdOf(DWORD standardHandle, FILE_ID_INFO& id) {
     const HANDLE handle = GetStdHandle(standardHandle);
-    return GetFileType(handle) == FILE_TYPE_DISK &&
-           GetFileInformationByHandle(handle, &information) != FALSE;
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return false;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+        return true;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return false;
+    id = FILE_ID_INFO{};
+    id.VolumeSerialNumber = information.dwVolumeSerialNumber;
+    std::memcpy(id.FileId.Identifier, &information.nFileIndexLow, sizeof(DWORD));
+    std::memcpy(id.FileId.Identifier + sizeof(DWORD), &information.nFileIndexHigh, sizeof(DWORD));
+    return true;
 }
 
 }  // namespace
 
 // The same volume and file ID: the same file, whatever the two handles were opened for.
 bool OutputIsInput() {
-    BY_HANDLE_FILE_INFORMATION input;
-    BY_HANDLE_FILE_INFORMATION output;
-    return FileInformation(STD_INPUT_HANDLE, input) && FileInformation(STD_OUTPUT_HANDLE, output) &&
-           input.dwVolumeSerialNumber == output.dwVolumeSerialNumber &&
-           input.nFileIndexHigh == output.nFileIndexHigh &&
-           input.nFileIndexLow == output.nFileIndexLow;
+    FILE_ID_INFO input;
+    FILE_ID_INFO output;
+    return FileIdOf(STD_INPUT_HANDLE, input) && FileIdOf(STD_OUTPUT_HANDLE, output) &&
+           input.VolumeSerialNumber == output.VolumeSerialNumber &&
+           std::memcmp(input.FileId.Identifier, output.FileId.Identifier,
+                       sizeof input.FileId.Identifier) == 0;
 }
 
 size_t ErrorColumns() {

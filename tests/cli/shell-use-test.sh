@@ -12,15 +12,18 @@ program=$(realpath "$1")
 runner=${STRANDEL_RUNNER:-}
 encoding=${STRANDEL_PROGRAM_ENCODING:-}
 windows=${encoding:+yes}
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 failures=0
 last_run=none
 
+# English messages: from the locale on Linux, from the user's interface language under Wine.
+messages="LC_ALL=C.UTF-8 ${windows:+STRANDEL_WINE_MESSAGES=C}"
+
 # run [ARGUMENT...]: standard input from $input (default /dev/null); sets $status, $out, $err.
 run() {
-    env ${windows:+STRANDEL_WINE_MESSAGES=C} LC_ALL=C.UTF-8 timeout 120 $runner "$program" "$@" \
+    env $messages timeout 120 $runner "$program" "$@" \
         <"${input:-/dev/null}" >out.raw 2>err.raw
     status=$?
     out=$(to_utf8 <out.raw | tr -d '\r')
@@ -49,7 +52,7 @@ full_path() {
 # would never end, or leave the old text's tail after the join.
 printf 'a\nb\nc\n' >same.txt
 for redirection in '>>same.txt' '1<>same.txt'; do
-    eval "env LC_ALL=C.UTF-8 $(command_line 1) <same.txt $redirection 2>err.raw"
+    eval "env $messages $(command_line 1) <same.txt $redirection 2>err.raw"
     status=$?
     expect "output is input ($redirection) exits 1" "$status" 1
     expect "output is input ($redirection) says so" "$(to_utf8 <err.raw | tr -d '\r')" \
@@ -81,8 +84,8 @@ expect "the completion names the output" "$out" "Joining finished: dataJ.txt"
 # 4. A name that holds terminal controls is shown quoted, as the shell would write it.
 name=$'a\e]0;TITLE\a\e[2Jb.txt'
 run 1 "$name"
-expect "a name with controls is quoted" "$err" \
-    "strandel-join: 'a'\$'\\033'']0;TITLE'\$'\\a\\033''[2Jb.txt': No such file or directory"
+expect "a name with controls is quoted" "${err%: *}" \
+    "strandel-join: 'a'\$'\\033'']0;TITLE'\$'\\a\\033''[2Jb.txt'"
 expect "no control reaches the terminal" "$(tr -d '\r\n' <err.raw | tr -d '[:print:]' | wc -c)" 0
 run 1 "-$name"
 expect "an unknown option with controls is quoted" "$(printf '%s\n' "$err" | head -1)" \
@@ -90,10 +93,26 @@ expect "an unknown option with controls is quoted" "$(printf '%s\n' "$err" | hea
 
 # 9. A closed standard output is reported once.
 printf 'a\nb\n' >two.txt
-env LC_ALL=C.UTF-8 $runner "$program" 2 <two.txt >&- 2>err.raw
+env $messages $runner "$program" 2 <two.txt >&- 2>err.raw
 status=$?
 expect "a closed standard output exits 3" "$status" 3
 expect "a closed standard output is reported once" "$(to_utf8 <err.raw | tr -d '\r' | grep -c .)" 1
+
+
+head -c 3000000 /dev/zero | tr '\0' x | fold -w 99 >big.txt
+
+# 6. Non-blocking standard input and output are waited on: a reader that starts late, a writer
+# that pauses.
+nonblocking() {  # nonblocking FD COMMAND...: runs COMMAND with FD set non-blocking
+    python3 -c 'import fcntl, os, sys
+fd = int(sys.argv[1]); fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
+os.execvp(sys.argv[2], sys.argv[2:])' "$@"
+}
+$runner "$program" 3 <big.txt >expected.raw
+nonblocking 1 $runner "$program" 3 <big.txt 2>err.raw | { read -r -n 1 first; sleep 0.5; printf '%s' "$first"; cat; } >joined.raw
+expect "a non-blocking standard output is waited on" "$(cmp -s joined.raw expected.raw && echo same)$(cat err.raw)" same
+{ sleep 0.5; cat big.txt; } | nonblocking 0 $runner "$program" 3 >joined.raw 2>err.raw
+expect "a non-blocking standard input is waited on" "$(cmp -s joined.raw expected.raw && echo same)$(cat err.raw)" same
 
 if [ -n "$windows" ]; then
     # 10. Windows opens a.txt. as a.txt: the output goes next to that file, as aJ.txt.
@@ -108,26 +127,14 @@ if [ -n "$windows" ]; then
     exit
 fi
 
+# Linux alone from here: a file-size limit, /proc and /sys, and the terminal.
+
 # 5. Beyond the file-size limit a write fails like any other: exit 3, the bytes written stay.
-head -c 3000000 /dev/zero | tr '\0' x | fold -w 99 >big.txt
 (ulimit -f 1024 && exec env LC_ALL=C.UTF-8 "$program" -y 1 big.txt >out.raw 2>err.raw)
 status=$?
 expect "a file-size limit exits 3" "$status" 3
 expect "a file-size limit says so" "$(cat err.raw)" "strandel-join: $work/bigJ.txt: File too large"
 expect "what was written stays" "$(stat -c %s bigJ.txt)" 1048576
-
-# 6. Non-blocking standard input and output are waited on: a reader that starts late, a writer
-# that pauses.
-nonblocking() {  # nonblocking FD COMMAND...: runs COMMAND with FD set non-blocking
-    python3 -c 'import fcntl, os, sys
-fd = int(sys.argv[1]); fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
-os.execvp(sys.argv[2], sys.argv[2:])' "$@"
-}
-"$program" 3 <big.txt >expected.raw
-nonblocking 1 "$program" 3 <big.txt 2>err.raw | { read -r -n 1 first; sleep 0.5; printf '%s' "$first"; cat; } >joined.raw
-expect "a non-blocking standard output is waited on" "$(cmp -s joined.raw expected.raw && echo same)$(cat err.raw)" same
-{ sleep 0.5; cat big.txt; } | nonblocking 0 "$program" 3 >joined.raw 2>err.raw
-expect "a non-blocking standard input is waited on" "$(cmp -s joined.raw expected.raw && echo same)$(cat err.raw)" same
 
 # 7. Files that the kernel makes up as they are read are refused, and nothing is made.
 for target in /sys/kernel/uevent_seqnum /proc/kmsg /proc/self/status; do

@@ -96,13 +96,18 @@ long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_
     return 0;
 }
 
+// A disk file is written at its true end, as the Linux build appends: a cut by another program
+// (under Wine, a Linux one) then shows in the file's size instead of as a run of zero bytes.
 long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten) {
+    const bool atEnd = GetFileType(handle) == FILE_TYPE_DISK;
     bytesWritten = 0;
     while (bytesWritten < size) {
         const size_t left = size - bytesWritten;
         const DWORD request = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
         DWORD n = 0;
-        if (!WriteFile(handle, data + bytesWritten, request, &n, nullptr))
+        OVERLAPPED end = {};
+        end.Offset = end.OffsetHigh = 0xFFFFFFFF;
+        if (!WriteFile(handle, data + bytesWritten, request, &n, atEnd ? &end : nullptr))
             return static_cast<long>(GetLastError());
         if (n == 0)
             return ERROR_DISK_FULL;
