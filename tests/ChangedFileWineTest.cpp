@@ -50,22 +50,30 @@ bool RunOnLinux(const TempFolder& folder, const std::string& script) {
     return GetFileAttributesA(mark.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Both a new output and one that replaces a file keep writing at the true end after the cut,
+// so that its size tells the cut: never a run of zero bytes in place of what was cut.
 TEST(ChangedFileWineTest, AnOutputCutByALinuxProgramFailsTheClose) {
-    TempFolder folder;
-    const std::string path = folder / "out.txt";
-    CStdioFile output(4096, 1);
-    ASSERT_TRUE(output.Open(path.c_str(), CStdioFile::modeCreate | CStdioFile::modeWrite));
-    const std::string block(4096 + 100, 'x');
-    output.Write(block.data(), block.size());
-    if (!RunOnLinux(folder, "truncate -s 0 '" + LinuxPath(path) + "'")) {
-        output.Close();
-        GTEST_SKIP() << "no Linux program runs beside this one";
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+        TempFolder folder;
+        const std::string path = folder / "out.txt";
+        if (replacing)
+            WriteFileBytes(path, "an older output");
+        CStdioFile output(4096, 1);
+        ASSERT_TRUE(output.Open(path.c_str(), CStdioFile::modeCreate | CStdioFile::modeWrite));
+        const std::string block(4096 + 100, 'x');
+        output.Write(block.data(), block.size());
+        if (!RunOnLinux(folder, "truncate -s 0 '" + LinuxPath(path) + "'")) {
+            output.Close();
+            GTEST_SKIP() << "no Linux program runs beside this one";
+        }
+        output.Write("tail", 4);
+        const auto failure = FileFailureOf([&] { output.Close(); });
+        ASSERT_TRUE(failure) << "the cut went unnoticed";
+        EXPECT_EQ(failure->m_cause, CFileException::genericException);
+        EXPECT_EQ(failure->m_osError, native_file::kErrorChangedMeanwhile);
+        EXPECT_EQ(ReadFileBytes(path), std::string(100, 'x') + "tail");
     }
-    output.Write("tail", 4);
-    const auto failure = FileFailureOf([&] { output.Close(); });
-    ASSERT_TRUE(failure) << "the cut went unnoticed";
-    EXPECT_EQ(failure->m_cause, CFileException::genericException);
-    EXPECT_EQ(failure->m_osError, native_file::kErrorChangedMeanwhile);
 }
 
 TEST(ChangedFileWineTest, AnInputRewrittenByALinuxProgramFailsTheClose) {
