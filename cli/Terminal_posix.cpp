@@ -40,7 +40,8 @@ size_t PrintableInLocale(const char* text, size_t size) {
 
 long Write(Stream stream, const std::string& text) {
     size_t written = 0;
-    return native_file::WriteAll(NumberOf(stream), text.data(), text.size(), written);
+    return native_file::WriteAll(NumberOf(stream), text.data(), text.size(), written,
+                                 native_file::WriteAt::position);
 }
 
 bool IsTerminal(Stream stream) {
@@ -124,7 +125,8 @@ long ReadInput(char* buffer, size_t capacity, size_t& bytesRead) {
 
 long WriteOutput(const char* data, size_t size) {
     size_t written = 0;
-    return native_file::WriteAll(STDOUT_FILENO, data, size, written);
+    return native_file::WriteAll(STDOUT_FILENO, data, size, written,
+                                 native_file::WriteAt::position);
 }
 
 uint64_t InputBytesLeft() {

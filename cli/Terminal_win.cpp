@@ -48,7 +48,7 @@ bool IsConsole(HANDLE handle) {
 
 long WriteAll(HANDLE handle, const char* data, size_t size) {
     size_t written = 0;
-    return native_file::WriteAll(handle, data, size, written);
+    return native_file::WriteAll(handle, data, size, written, native_file::WriteAt::position);
 }
 
 // Characters of UTF-8, the text for the terminal, other than the controls of C0, C1 and DEL.

@@ -63,9 +63,19 @@ long Open(const std::string& path, Access access, Handle& handle, uint64_t& size
 long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_t& bytesRead);
 long Close(Handle handle);
 
+// Where a write lands. A file that this toolkit opened is written at its true end, so that a cut
+// by another program shows in its size instead of as a run of zero bytes (Linux opens it for
+// appending; Windows asks for the end at every write, which Wine makes cost). A handle that the
+// program was given is written where its opener put it.
+enum class WriteAt { fileEnd, position };
+
 // Writes all of `data` to any handle: a file, a pipe or a terminal. A handle that takes nothing
 // for the moment (non-blocking) is waited on; one that takes no byte at all counts as full.
-long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten);
+long WriteAll(Handle handle,
+              const char* data,
+              size_t size,
+              size_t& bytesWritten,
+              WriteAt at = WriteAt::fileEnd);
 
 // What the system tells of a file's last change: two equal stamps of an open file mean that
 // nobody wrote it in between.

@@ -125,7 +125,8 @@ long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_
     return 0;
 }
 
-long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten) {
+// The files opened here append already.
+long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten, WriteAt) {
     bytesWritten = 0;
     while (bytesWritten < size) {
         const ssize_t n = write(handle, data + bytesWritten, size - bytesWritten);

@@ -6,49 +6,18 @@ namespace native_file {
 
 namespace {
 
-// Writing alone appends: every write goes to the file's true end, as the Linux build appends, so
-// that a cut by another program (under Wine, a Linux one) shows in the file's size instead of
-// as a run of zero bytes.
-constexpr DWORD kAppendAccess = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-
-// Emptying takes write access, with which writes go to the file's position: the file emptied is
-// then opened anew for appending alone. Another program that came in between holds it now, and
-// the open fails as for a file in use.
-HANDLE EmptyForAppending(const std::string& path) {
-    const HANDLE emptied = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    // A device or a pipe is refused as it is.
-    if (emptied == INVALID_HANDLE_VALUE || GetFileType(emptied) != FILE_TYPE_DISK)
-        return emptied;
-    BY_HANDLE_FILE_INFORMATION before;
-    const bool known = GetFileInformationByHandle(emptied, &before) != FALSE;
-    CloseHandle(emptied);
-    const HANDLE appending = CreateFileA(path.c_str(), kAppendAccess, 0, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (appending == INVALID_HANDLE_VALUE)
-        return appending;
-    BY_HANDLE_FILE_INFORMATION after;
-    if (known && GetFileInformationByHandle(appending, &after) &&
-        after.dwVolumeSerialNumber == before.dwVolumeSerialNumber &&
-        after.nFileIndexHigh == before.nFileIndexHigh &&
-        after.nFileIndexLow == before.nFileIndexLow)
-        return appending;
-    CloseHandle(appending);
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return INVALID_HANDLE_VALUE;
-}
-
 // Creates a missing file, or (unless only a new file will do) opens an existing one and empties
 // it, as the Linux build does: a link whose target is missing is refused rather than followed,
 // so that no file appears at a place the user never saw.
 HANDLE OpenForWriting(const std::string& path, Access access) {
-    const HANDLE created = CreateFileA(path.c_str(), kAppendAccess, 0, nullptr, CREATE_NEW,
+    const HANDLE created = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     if (created != INVALID_HANDLE_VALUE || access == Access::createNew ||
         (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS))
         return created;
-    return EmptyForAppending(path);
+    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // A disk file, not a folder, a device or a pipe: only such a file ends and holds still.
@@ -127,13 +96,18 @@ long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_
     return 0;
 }
 
-long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten) {
+// Opening for appending alone does not keep writes at the end under Wine; an offset at every
+// write does, and pipes ignore it.
+long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten, WriteAt at) {
     bytesWritten = 0;
     while (bytesWritten < size) {
         const size_t left = size - bytesWritten;
         const DWORD request = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
         DWORD n = 0;
-        if (!WriteFile(handle, data + bytesWritten, request, &n, nullptr))
+        OVERLAPPED end = {};
+        end.Offset = end.OffsetHigh = 0xFFFFFFFF;
+        if (!WriteFile(handle, data + bytesWritten, request, &n,
+                       at == WriteAt::fileEnd ? &end : nullptr))
             return static_cast<long>(GetLastError());
         if (n == 0)
             return ERROR_DISK_FULL;
