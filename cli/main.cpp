@@ -47,7 +47,7 @@ class TerminalView : public JoinView {
     void SetStatusText(const char*) override {}
 
     // Without a terminal to ask on and without -y, the answer is No.
-    bool ConfirmOverwrite(const char*) override {
+    bool ConfirmOverwrite(const char*, const std::string&) override {
         if (m_answer == Answer::yes)
             return true;
         if (m_answer == Answer::ask && terminal::InputIsInteractive()) {
@@ -112,8 +112,8 @@ int JoinFile(Console& console,
         console.Complain(file.shown, console.CauseText(Cause::nameNotHeld));
         return exitNotJoined;
     }
-    g_droppedPath = file.text;
-    const std::string outputName = terminal::PathText(OutputPathOf(g_droppedPath));
+    g_droppedPaths = {file.text};
+    const std::string outputName = terminal::PathText(OutputPathOf(g_droppedPaths[0]));
     TerminalView view(console, countText, answer, outputName);
     console.AllowProgress(true);
     CFileException openFailure(CFileException::genericException, 0, "");

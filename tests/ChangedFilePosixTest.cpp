@@ -178,14 +178,14 @@ TEST(ChangedInputTest, AnInputThatOthersOnlyReadPasses) {
 // a cut would pass for the join of the file the user dropped.
 TEST(ChangedInputTest, AnInputCutDuringTheQuestionFailsTheJoin) {
     struct CuttingView : FakeView {
-        bool ConfirmOverwrite(const char* question) override {
-            EXPECT_EQ(truncate(g_droppedPath.c_str(), 2), 0);
-            return FakeView::ConfirmOverwrite(question);
+        bool ConfirmOverwrite(const char* question, const std::string& outputName) override {
+            EXPECT_EQ(truncate(g_droppedPaths[0].c_str(), 2), 0);
+            return FakeView::ConfirmOverwrite(question, outputName);
         }
     };
     TempFolder folder;
-    g_droppedPath = folder / "list.txt";
-    WriteFileBytes(g_droppedPath, "a\nb\nc\n");
+    g_droppedPaths = {folder / "list.txt"};
+    WriteFileBytes(g_droppedPaths[0], "a\nb\nc\n");
     WriteFileBytes(folder / "listJ.txt", "old");
     CuttingView view;
     view.countText = "1";
@@ -194,7 +194,7 @@ TEST(ChangedInputTest, AnInputCutDuringTheQuestionFailsTheJoin) {
     const auto failure = FileFailureOf([&] { RunJoinCommand(view); });
     ASSERT_TRUE(failure) << "the cut input was reported as joined";
     EXPECT_EQ(failure->GetErrorMessage(),
-              "An unknown error occurred while accessing " + g_droppedPath + ".");
+              "An unknown error occurred while accessing " + g_droppedPaths[0] + ".");
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_TRUE(view.cleanupReports.empty());
     EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
@@ -207,18 +207,18 @@ TEST(ChangedOutputEntryTest, ALinkPutInPlaceDuringTheQuestionIsAskedAboutAnew) {
     struct LinkingView : FakeView {
         std::string output;
         std::string elsewhere;
-        bool ConfirmOverwrite(const char* question) override {
+        bool ConfirmOverwrite(const char* question, const std::string& outputName) override {
             if (questions.empty()) {
                 EXPECT_EQ(unlink(output.c_str()), 0);
                 EXPECT_EQ(symlink(elsewhere.c_str(), output.c_str()), 0);
             }
-            return FakeView::ConfirmOverwrite(question);
+            return FakeView::ConfirmOverwrite(question, outputName);
         }
     };
     for (const bool secondAnswer : {false, true}) {
         TempFolder folder;
-        g_droppedPath = folder / "list.txt";
-        WriteFileBytes(g_droppedPath, "a\nb\n");
+        g_droppedPaths = {folder / "list.txt"};
+        WriteFileBytes(g_droppedPaths[0], "a\nb\n");
         WriteFileBytes(folder / "listJ.txt", "old");
         WriteFileBytes(folder / "elsewhere.txt", "a file elsewhere");
         LinkingView view;

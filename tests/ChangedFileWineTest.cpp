@@ -9,6 +9,7 @@
 #include "tests/support/TempFolder.h"
 #include "toolkit/files/NativeFile.h"
 #include "toolkit/files/StdioFile.h"
+#include "toolkit/text/WideText.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ std::string LinuxPath(const std::string& path) {
         GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (unixName == nullptr)
         return std::string();
-    std::wstring wide(path.begin(), path.end());
-    char* const name = unixName(wide.c_str());
+    char* const name = unixName(WideFromUtf8(path).c_str());
     if (name == nullptr)
         return std::string();
     std::string result = name;

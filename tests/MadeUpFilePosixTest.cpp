@@ -23,8 +23,8 @@ TEST(MadeUpFilePosixTest, IsRefusedBeforeTheOutputIsMade) {
         if (access(target, R_OK) != 0)
             continue;
         TempFolder folder;
-        g_droppedPath = folder / "made.txt";
-        ASSERT_EQ(symlink(target, g_droppedPath.c_str()), 0);
+        g_droppedPaths = {folder / "made.txt"};
+        ASSERT_EQ(symlink(target, g_droppedPaths[0].c_str()), 0);
         FakeView view;
         view.countText = "2";
         CFileException openFailure(CFileException::genericException, 0, "");

@@ -28,7 +28,7 @@ TEST(ReadErrorPosixTest, EachFailedReadFailsTheJoinOrIsNotNeeded) {
         input += std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
     const std::string expected = ReferenceJoin(input, 3);
     WriteFileBytes(folder / "list.txt", input);
-    g_droppedPath = folder / "list.txt";
+    g_droppedPaths = {folder / "list.txt"};
     const size_t threadsBefore = ThreadsOfThisProcess();
 
     size_t failedJoins = 0;
@@ -51,7 +51,7 @@ TEST(ReadErrorPosixTest, EachFailedReadFailsTheJoinOrIsNotNeeded) {
             EXPECT_EQ(failure->m_cause, CFileException::genericException);
             EXPECT_EQ(failure->m_osError, EIO);
             EXPECT_EQ(failure->GetErrorMessage(),
-                      "An unknown error occurred while accessing " + g_droppedPath + ".");
+                      "An unknown error occurred while accessing " + g_droppedPaths[0] + ".");
             EXPECT_TRUE(view.statusTexts.empty());
         } else {
             EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), expected);
