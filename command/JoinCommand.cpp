@@ -86,7 +86,6 @@ JoinOutcome JoinFile(JoinView& view,
             return JoinOutcome::outputNotOpened;
         exists = true;
     }
-    output.ReadAheadWhenIdle(input);
     try {
         ReadProgress reported(input, input.SizeAtOpen(), view);
         JoinLines(reported, output, groupSize);
