@@ -105,12 +105,12 @@ head -c 65536 /dev/zero | tr '\0' x | fold -w 31 >piece.txt
 printf 'a\nb\r\nc\n' >list.txt
 run 2 list.txt
 expect "join exits 0" "$status" 0
-expect "completion on stdout" "$out" "Joining finished."
+expect "completion on stdout" "$out" "Joining finished: listJ.txt"
 expect "nothing on stderr" "$err" ""
 expect "joined bytes" "$(bytes listJ.txt)" "$(printf 'a,b\r\nc,' >x; bytes x)"
 language=ja
 run -y 2 list.txt
-expect "completion in Japanese" "$out" "連結が終わりました。"
+expect "completion in Japanese" "$out" "連結が終わりました: listJ.txt"
 language=en
 
 # The question: without a terminal and without a flag the answer is No.
@@ -450,14 +450,14 @@ expect "the slow join's bytes" "$(cmp joined.txt expected.txt 2>&1 && echo same)
 if [ -z "$windows" ]; then
     cr=$'\r'
     expect "the progress line is cleared at the end" \
-        "$([[ $screen =~ $cr\ +$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
+        "$([[ $screen =~ $cr$'\e'\[J$ ]] && echo cleared || printf "%q" "$screen")" cleared
     # The disk runs full after more than a second of the join.
     if mount_small_disk "$work/small" 1m; then
         on_terminal "$slow_join >small/joined.txt"
         message="strandel-join: standard output: No space left on device"
-        # A line shorter than the one before it ends in the blanks that cover the longer one.
+        # The line is erased, all its rows, before the message.
         expect "the progress line is cleared before a message" \
-            "$([[ $screen =~ B/s\ *$cr\ +$cr$message$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
+            "$([[ $screen =~ B/s$cr$'\e'\[J$message$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
     else
         echo "skipped a full disk under a progress line: cannot mount a small tmpfs here"
     fi
