@@ -1,5 +1,8 @@
 #include "core/SpanJoiner.h"
 
+#include <cstdlib>
+
+#include "core/JoinVariantChoice.h"
 #include "core/SpanJoinerVariants.h"
 
 #if STRANDEL_X86_SPAN_JOIN_VARIANTS
@@ -45,6 +48,7 @@ std::vector<const SpanJoinVariant*> AvailableSpanJoinVariants() {
 }
 
 const SpanJoinVariant& FastestSpanJoinVariant() {
-    static const SpanJoinVariant& fastest = *AvailableSpanJoinVariants().front();
+    static const SpanJoinVariant& fastest =
+        ChooseJoinVariant(AvailableSpanJoinVariants(), std::getenv(kJoinVariantVariable));
     return fastest;
 }

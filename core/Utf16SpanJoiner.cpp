@@ -1,5 +1,8 @@
 #include "core/Utf16SpanJoiner.h"
 
+#include <cstdlib>
+
+#include "core/JoinVariantChoice.h"
 #include "core/Utf16SpanJoinerVariants.h"
 
 std::vector<const Utf16SpanJoinVariant*> AvailableUtf16SpanJoinVariants() {
@@ -21,6 +24,7 @@ std::vector<const Utf16SpanJoinVariant*> AvailableUtf16SpanJoinVariants() {
 }
 
 const Utf16SpanJoinVariant& FastestUtf16SpanJoinVariant() {
-    static const Utf16SpanJoinVariant& fastest = *AvailableUtf16SpanJoinVariants().front();
+    static const Utf16SpanJoinVariant& fastest =
+        ChooseJoinVariant(AvailableUtf16SpanJoinVariants(), std::getenv(kJoinVariantVariable));
     return fastest;
 }

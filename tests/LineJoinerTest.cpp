@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JoinVariantChoice.h"
 #include "core/LineJoiner.h"
 #include "core/SpanJoiner.h"
 #include "tests/support/MemoryStreams.h"
@@ -166,6 +167,21 @@ TEST(LineJoinerTest, PortableVariantIsAlwaysAvailable) {
     ASSERT_FALSE(kVariants.empty());
     EXPECT_STREQ(kVariants.back()->name, "portable");
     EXPECT_EQ(&FastestSpanJoinVariant(), kVariants.front());
+}
+
+TEST(LineJoinerTest, VariantNamedForTheBenchmarksIsRunOnlyWhereItExists) {
+    const SpanJoinVariant& portable = *kVariants.back();
+    const struct {
+        const char* named;
+        const SpanJoinVariant* chosen;
+    } cases[] = {{nullptr, kVariants.front()},
+                 {"portable", &portable},
+                 {"no-such-join", kVariants.front()},
+                 {"", kVariants.front()}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(&ChooseJoinVariant(kVariants, c.named), c.chosen)
+            << (c.named != nullptr ? c.named : "(not set)");
+    }
 }
 
 TEST(LineJoinerTest, ThirtyTwoBitFormsComeAfterTheirWideOnes) {
