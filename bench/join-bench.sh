@@ -77,12 +77,19 @@ fi
 data="$repo/bench/data"
 mkdir -p "$data"
 scratch="$(mktemp -d)"
+# The Wine session ends first, and even where keeping the times fails (on a full disk, say).
 clean_up() {
-    [ -n "${BENCH_KEEP:-}" ] && cp -r "$scratch/." "$BENCH_KEEP/"
-    [ -n "$wine_exe" ] && end_wine_session
-    rm -rf "$scratch"
+    if declare -F end_wine_session >/dev/null; then
+        end_wine_session
+    fi
+    if [ -n "${BENCH_KEEP:-}" ]; then
+        cp -r "$scratch/." "$BENCH_KEEP/" || true
+    fi
+    rm -rf "$scratch" ${joined:+"$joined"} ${copied:+"$copied"}
 }
 trap clean_up EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 IFS=, read -r -a forced_variants <<<"$wine_variants"
 if [ -n "$wine_exe" ]; then
@@ -192,12 +199,14 @@ for kind in "${kinds[@]}"; do
         time_runs_of paste "${pin_reference[@]}" sh -c 'paste -d, - - - <"$1" >"$2"' sh "$input" "$copied"
 
         if [ -n "$wine_exe" ]; then
+            # The starts first: each join under Wine then runs where Wine has just run, as the
+            # next one does.
+            time_runs_of cmd "$WINE" cmd /c exit
+            time_runs_of start "$WINE" "$wine_exe" --version
             rm -f "$joined" "$copied"
             time_runs_of wine "$WINE" "$wine_exe" -y 3 "$(winepath_of "$input")"
             rss=$(cat "$scratch/rss")
             [ "$rss" -gt "$wine_peak" ] && wine_peak=$rss
-            time_runs_of cmd "$WINE" cmd /c exit
-            time_runs_of start "$WINE" "$wine_exe" --version
             if [ -n "$wine_against" ]; then
                 rm -f "$joined" "$copied"
                 time_runs_of wine-against "$WINE" "$wine_against" -y 3 "$(winepath_of "$input")"
