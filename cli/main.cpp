@@ -49,7 +49,7 @@ class TerminalView : public JoinView {
     void SetStatusText(const char*) override {}
 
     // Without a terminal to ask on and without -y, the answer is No.
-    bool ConfirmOverwrite(const char*) override {
+    bool ConfirmOverwrite(const char*, const std::string&) override {
         if (m_answer == Answer::yes)
             return true;
         if (m_answer == Answer::ask && terminal::InputIsInteractive()) {
@@ -69,8 +69,9 @@ class TerminalView : public JoinView {
         ReportRunFailure(m_console, error);
     }
 
-    void ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
+    bool ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
         m_console.ShowProgress(bytesRead, totalBytes);
+        return true;
     }
 
   private:
@@ -106,9 +107,9 @@ int JoinFile(Console& console,
         console.Complain(file.shown, console.CauseText(Cause::nameNotHeld));
         return exitNotJoined;
     }
-    g_droppedPath = file.text;
+    g_droppedPaths = {file.text};
     TerminalView view(console, countText, answer,
-                      terminal::PathText(MakeOutputPath(g_droppedPath, SystemLeadBytes())));
+                      terminal::PathText(MakeOutputPath(g_droppedPaths[0], SystemLeadBytes())));
     console.AllowProgress(true);
     CFileException openFailure(CFileException::genericException, 0, "");
     try {
@@ -125,6 +126,7 @@ int JoinFile(Console& console,
                                  console.CauseText(openFailure.m_osError));
                 return exitNotJoined;
             case JoinOutcome::overwriteDeclined:
+            case JoinOutcome::stopped:  // the terminal's view never asks to stop
                 return exitNotJoined;
         }
     } catch (const CException& error) {
