@@ -9,7 +9,7 @@
 constexpr const char* kJoinVariantVariable = "STRANDEL_JOIN_VARIANT";
 
 // The first of `variants`, the fastest, unless `named` (which may be null) is the name of another
-// of them. A name that is not among them, one this processor cannot run or that has no such join,
+// of them. A name that is not among them, one this processor cannot run, say,
 // leaves the choice as it is.
 template <class Variant>
 const Variant& ChooseJoinVariant(const std::vector<const Variant*>& variants, const char* named) {

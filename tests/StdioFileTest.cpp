@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "core/LineJoiner.h"
+#include "core/TextJoiner.h"
 #include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/files/Exceptions.h"
