@@ -6,7 +6,9 @@
 #
 #   source scripts/wine-session.sh
 #   trap end_wine_session EXIT           before the start, so that a failed start is cleaned too
-#   start_wine_session [--use-display]   --use-display: the user's display when there is one
+#   start_wine_session [--use-display | --no-display]
+#                                         --use-display: the user's display when there is one;
+#                                         --no-display: none, for programs of the console
 #   start_watched_window DIR PROGRAM WATCH_EXE [ARGUMENT...]   starts PROGRAM with the
 #                                         ARGUMENTS from the folder DIR, as Explorer does,
 #                                         beside the window watcher, whose lines go to
@@ -52,6 +54,10 @@ start_wine_session() {
     export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
     if [ "${1:-}" = --use-display ] && [ -n "${DISPLAY:-}" ]; then
+        return 0
+    fi
+    if [ "${1:-}" = --no-display ]; then
+        unset DISPLAY
         return 0
     fi
     # Xvfb picks a free display and writes its number once it takes connections.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/JoinVariant.h"
+#include "core/JoinVariantChoice.h"
 #include "core/LineJoiner.h"
 #include "core/PlainJoin.h"
 #include "core/TextJoiner.h"
@@ -169,6 +170,21 @@ TEST(LineJoinerTest, PortableVariantIsAlwaysAvailable) {
     ASSERT_FALSE(kVariants.empty());
     EXPECT_STREQ(kVariants.back()->name, "portable");
     EXPECT_EQ(&FastestJoinVariant(), kVariants.front());
+}
+
+TEST(LineJoinerTest, VariantNamedForTheBenchmarksIsRunOnlyWhereItExists) {
+    const JoinVariant& portable = *kVariants.back();
+    const struct {
+        const char* named;
+        const JoinVariant* chosen;
+    } cases[] = {{nullptr, kVariants.front()},
+                 {"portable", &portable},
+                 {"no-such-join", kVariants.front()},
+                 {"", kVariants.front()}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(&ChooseJoinVariant(kVariants, c.named), c.chosen)
+            << (c.named != nullptr ? c.named : "(not set)");
+    }
 }
 
 TEST(LineJoinerTest, ThirtyTwoBitFormsComeAfterTheirWideOnes) {
