@@ -1,10 +1,12 @@
-// Times each span-join variant that this processor can run in memory, on 256 KiB blocks of
+// Times each join variant that this processor can run in memory, on 256 KiB blocks of
 // made-up text with very short, short, middling and long lines and each kind of line end, and
-// each UTF-16 variant on UTF-16 lines of about 30 bytes, beside memcpy of the same blocks. The runs
+// each UTF-16 join on UTF-16 lines of about 30 bytes, beside memcpy of the same blocks. The runs
 // are interleaved block by block, so that other load on the machine touches all of them alike, and
-// the speeds are printed in GB/s of input.
+// the speeds are printed in GB/s of input. Built for Windows too, so that the 32-bit program's
+// joins are timed as they ship, under Wine.
 //
-// usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N]
+// usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N] [--variants NAME,...]
+//   --variants  times only the variants of these names (of bytes and of UTF-16 alike)
 
 #include <algorithm>
 #include <chrono>
@@ -14,12 +16,10 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/GroupRule.h"
-#include "core/SpanJoiner.h"
-#include "core/Utf16SpanJoiner.h"
+#include "core/JoinVariant.h"
 
 namespace {
 
@@ -96,26 +96,9 @@ struct Workload {
     std::vector<char> output = std::vector<char>(2 * kBlockSize + kMinJoinOutputRoom);
 };
 
-// A stretch of a variant's join into the workload's output; UTF-16 is taken as UTF-16LE.
-template <class Variant>
-JoinSpanResult JoinSpan(const Variant& variant,
-                        const char* input,
-                        size_t size,
-                        std::vector<char>& output,
-                        GroupRule groupRule,
-                        JoinProgress& progress) {
-    if constexpr (std::is_same_v<Variant, Utf16SpanJoinVariant>) {
-        return variant.joinSpan(input, size, output.data(), output.size(), groupRule,
-                                Utf16ByteOrder::littleEndian, progress);
-    } else {
-        return variant.joinSpan(input, size, output.data(), output.size(), groupRule, progress);
-    }
-}
-
 // Joins the block of input at `block` and returns the seconds that took; the progress carries
 // over to the next block as in a join of the whole text.
-template <class Variant>
-double JoinBlock(const Variant& variant,
+double JoinBlock(JoinSpanFunction* joinSpan,
                  const char* block,
                  Workload& work,
                  GroupRule groupRule,
@@ -123,8 +106,8 @@ double JoinBlock(const Variant& variant,
     size_t written = 0;
     const Clock::time_point start = Clock::now();
     for (size_t done = 0; done < kBlockSize;) {
-        const JoinSpanResult result =
-            JoinSpan(variant, block + done, kBlockSize - done, work.output, groupRule, progress);
+        const JoinSpanResult result = joinSpan(block + done, kBlockSize - done, work.output.data(),
+                                               work.output.size(), groupRule, progress);
         done += result.consumed;
         written += result.written;
     }
@@ -151,9 +134,9 @@ double Median(std::vector<double> values) {
 // The seconds of each block: [workload][0] memcpy's, then one per variant. Each block is copied
 // and joined by every variant in turn before the next, so that a moment of other load on the
 // machine falls on a few blocks of one, which the median then leaves out.
-template <class Variant>
 std::vector<std::vector<std::vector<double>>> TimeBlocks(
-    const std::vector<const Variant*>& variants,
+    const std::vector<const JoinVariant*>& variants,
+    JoinSpanFunction* JoinVariant::*unitJoin,
     std::vector<Workload>& workloads,
     int rounds,
     GroupRule groupRule) {
@@ -166,8 +149,8 @@ std::vector<std::vector<std::vector<double>>> TimeBlocks(
                 const char* block = workloads[w].text.data() + at;
                 times[w][0].push_back(CopyBlock(block, workloads[w]));
                 for (size_t v = 0; v < variants.size(); ++v) {
-                    times[w][v + 1].push_back(
-                        JoinBlock(*variants[v], block, workloads[w], groupRule, progress[v]));
+                    times[w][v + 1].push_back(JoinBlock(variants[v]->*unitJoin, block, workloads[w],
+                                                        groupRule, progress[v]));
                 }
             }
         }
@@ -175,10 +158,9 @@ std::vector<std::vector<std::vector<double>>> TimeBlocks(
     return times;
 }
 
-template <class Variant>
-void PrintHeader(const char* lines, const std::vector<const Variant*>& variants) {
+void PrintHeader(const char* lines, const std::vector<const JoinVariant*>& variants) {
     std::printf("%-7s %-6s %8s", lines, "ends", "memcpy");
-    for (const Variant* variant : variants)
+    for (const JoinVariant* variant : variants)
         std::printf(" %8s", variant->name);
     std::printf("\n");
 }
@@ -190,9 +172,40 @@ void PrintRow(const char* lines, const char* ends, const std::vector<std::vector
     std::printf("\n");
 }
 
+// The variants whose join of a unit no later one shares: the AVX-512 variants join UTF-16 with the
+// AVX2 chunks, which are timed once, under their own name.
+std::vector<const JoinVariant*> WithJoinOfTheirOwn(const std::vector<const JoinVariant*>& variants,
+                                                   JoinSpanFunction* JoinVariant::*unitJoin) {
+    std::vector<const JoinVariant*> own;
+    for (auto variant = variants.begin(); variant != variants.end(); ++variant) {
+        const auto sameJoin = [&](const JoinVariant* later) {
+            return later->*unitJoin == (*variant)->*unitJoin;
+        };
+        if (std::none_of(variant + 1, variants.end(), sameJoin))
+            own.push_back(*variant);
+    }
+    return own;
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N]\n");
+    std::fprintf(stderr,
+                 "usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N] "
+                 "[--variants NAME,...]\n");
     return 2;
+}
+
+// The variants whose names are in the comma-separated `names`; all of them when it is empty.
+template <class Variant>
+std::vector<const Variant*> Named(const std::vector<const Variant*>& variants,
+                                  const std::string& names) {
+    if (names.empty())
+        return variants;
+    std::vector<const Variant*> named;
+    for (const Variant* variant : variants) {
+        if (("," + names + ",").find("," + std::string(variant->name) + ",") != std::string::npos)
+            named.push_back(variant);
+    }
+    return named;
 }
 
 }  // namespace
@@ -201,6 +214,7 @@ int main(int argc, char** argv) {
     int rounds = 15;
     size_t mib = 8;
     int32_t groupSize = 3;
+    std::string names;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
             return Usage();
@@ -212,12 +226,21 @@ int main(int argc, char** argv) {
             mib = static_cast<size_t>(value);
         else if (option == "--group")
             groupSize = static_cast<int32_t>(value);
+        else if (option == "--variants")
+            names = argv[i + 1];
         else
             return Usage();
     }
 
-    const std::vector<const SpanJoinVariant*> variants = AvailableSpanJoinVariants();
-    const std::vector<const Utf16SpanJoinVariant*> utf16Variants = AvailableUtf16SpanJoinVariants();
+    const std::vector<const JoinVariant*> available = AvailableJoinVariants();
+    const std::vector<const JoinVariant*> variants = Named(available, names);
+    const std::vector<const JoinVariant*> utf16Variants =
+        Named(WithJoinOfTheirOwn(available, &JoinVariant::utf16LittleEndian), names);
+    if (variants.empty() && utf16Variants.empty()) {
+        std::fprintf(stderr, "strandel-join-speed: no variant of these names runs here: %s\n",
+                     names.c_str());
+        return 2;
+    }
     std::vector<Workload> workloads;
     std::vector<Workload> utf16Workloads;
     for (const TextKind& kind : kTextKinds) {
@@ -230,20 +253,25 @@ int main(int argc, char** argv) {
     }
 
     const GroupRule groupRule(groupSize);
-    const auto times = TimeBlocks(variants, workloads, rounds, groupRule);
-    const auto utf16Times = TimeBlocks(utf16Variants, utf16Workloads, rounds, groupRule);
+    const auto times = TimeBlocks(variants, &JoinVariant::bytes, workloads, rounds, groupRule);
+    const auto utf16Times = TimeBlocks(utf16Variants, &JoinVariant::utf16LittleEndian,
+                                       utf16Workloads, rounds, groupRule);
 
     std::printf(
         "GB/s of input, from the median time of a %zu KiB block over %d interleaved rounds of "
         "%zu MiB, groups of %d\n",
         kBlockSize / 1024, rounds, mib, groupSize);
-    PrintHeader("lines", variants);
-    for (size_t w = 0; w < workloads.size(); ++w) {
-        PrintRow(kTextKinds[w / std::size(kLineEndKinds)].lines,
-                 kLineEndKinds[w % std::size(kLineEndKinds)].name, times[w]);
+    if (!variants.empty()) {
+        PrintHeader("lines", variants);
+        for (size_t w = 0; w < workloads.size(); ++w) {
+            PrintRow(kTextKinds[w / std::size(kLineEndKinds)].lines,
+                     kLineEndKinds[w % std::size(kLineEndKinds)].name, times[w]);
+        }
     }
-    PrintHeader("UTF-16", utf16Variants);
-    for (size_t w = 0; w < utf16Workloads.size(); ++w)
-        PrintRow(kUtf16LineKind.lines, kLineEndKinds[w].name, utf16Times[w]);
+    if (!utf16Variants.empty()) {
+        PrintHeader("UTF-16", utf16Variants);
+        for (size_t w = 0; w < utf16Workloads.size(); ++w)
+            PrintRow(kUtf16LineKind.lines, kLineEndKinds[w].name, utf16Times[w]);
+    }
     return 0;
 }

@@ -4,33 +4,16 @@
 
 #include <shellapi.h>
 
-#include "toolkit/text/AnsiText.h"
+#include <cstdint>
+#include <cstring>
+
+#include "cli/ShownName.h"
+#include "toolkit/files/NativeFile.h"
+#include "toolkit/text/WideText.h"
 
 namespace terminal {
 
 namespace {
-
-std::wstring Wide(const std::string& text, UINT codePage) {
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(length, L'\0');
-    if (length > 0)
-        MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
-    return wide;
-}
-
-// A character that the code page lacks becomes its default character, not a near one: a
-// message must not name another file (tét.txt as tet.txt).
-std::string Narrow(const std::wstring& wide, UINT codePage) {
-    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(length, '\0');
-    if (length > 0)
-        WideCharToMultiByte(codePage, flags, wide.data(), size, &text[0], length, nullptr, nullptr);
-    return text;
-}
 
 HANDLE HandleOf(Stream stream) {
     return GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -42,17 +25,29 @@ bool IsConsole(HANDLE handle) {
 }
 
 long WriteAll(HANDLE handle, const char* data, size_t size) {
-    while (size > 0) {
-        const DWORD request = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!WriteFile(handle, data, request, &written, nullptr))
-            return static_cast<long>(GetLastError());
-        if (written == 0)
-            return ERROR_DISK_FULL;
-        data += written;
-        size -= written;
+    size_t written = 0;
+    return native_file::WriteAll(handle, data, size, written, native_file::WriteAt::position);
+}
+
+// Characters of UTF-8, the text for the terminal, other than the controls of C0, C1 and DEL.
+size_t PrintableInUtf8(const char* text, size_t size) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0x80    ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC2 ? 2
+                                         : 0;
+    if (length == 0 || length > size)
+        return 0;
+    uint32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        character = (character << 6) | (next & 0x3F);
     }
-    return 0;
+    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+    return control ? 0 : length;
 }
 
 }  // namespace
@@ -61,7 +56,7 @@ long WriteAll(HANDLE handle, const char* data, size_t size) {
 // the bytes are in the console's code page, or in the ANSI code page without a console.
 long Write(Stream stream, const std::string& text) {
     std::wstring wide;
-    for (const wchar_t c : Wide(text, CP_UTF8)) {
+    for (const wchar_t c : WideFromUtf8(text)) {
         if (c == L'\n')
             wide += L'\r';
         wide += c;
@@ -69,7 +64,7 @@ long Write(Stream stream, const std::string& text) {
     const HANDLE handle = HandleOf(stream);
     if (!IsConsole(handle)) {
         const UINT console = GetConsoleOutputCP();
-        const std::string bytes = Narrow(wide, console != 0 ? console : CP_ACP);
+        const std::string bytes = BytesFromWide(wide, console != 0 ? console : CP_ACP);
         return WriteAll(handle, bytes.data(), bytes.size());
     }
     const wchar_t* next = wide.data();
@@ -107,9 +102,12 @@ std::string Text(const char* programText) {
     return programText;
 }
 
+// Paths are UTF-8 already.
 std::string PathText(const std::string& path) {
-    return Narrow(Wide(path, CP_ACP), CP_UTF8);
+    return ShownName(path, PrintableInUtf8);
 }
+
+void FailWritesBeyondSizeLimit() {}
 
 // Taken from the wide command line: the run-time library's narrow arguments have near characters
 // in place of those that the ANSI code page lacks (tét.txt becomes tet.txt), and so would name
@@ -122,8 +120,9 @@ std::vector<Argument> ProgramArguments(int, char**) {
         return arguments;
     for (int i = 1; i < count; ++i) {
         Argument argument;
-        argument.held = AnsiFromWide(wide[i], argument.text);
-        argument.shown = Narrow(wide[i], CP_UTF8);
+        argument.text = Utf8FromWide(wide[i]);
+        argument.held = HoldsOnlyWholeCharacters(wide[i]);
+        argument.shown = ShownName(argument.text, PrintableInUtf8);
         arguments.push_back(std::move(argument));
     }
     LocalFree(wide);
@@ -158,6 +157,50 @@ uint64_t InputBytesLeft() {
         position.QuadPart > size.QuadPart)
         return 0;
     return static_cast<uint64_t>(size.QuadPart - position.QuadPart);
+}
+
+namespace {
+
+// Wine answers GetFileInformationByHandle with "invalid handle" for the standard handles that
+// it takes over from Linux; it answers this.
+bool FileIdOf(DWORD standardHandle, FILE_ID_INFO& id) {
+    const HANDLE handle = GetStdHandle(standardHandle);
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return false;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+        return true;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return false;
+    id = FILE_ID_INFO{};
+    id.VolumeSerialNumber = information.dwVolumeSerialNumber;
+    std::memcpy(id.FileId.Identifier, &information.nFileIndexLow, sizeof(DWORD));
+    std::memcpy(id.FileId.Identifier + sizeof(DWORD), &information.nFileIndexHigh, sizeof(DWORD));
+    return true;
+}
+
+}  // namespace
+
+// The same volume and file ID: the same file, whatever the two handles were opened for.
+bool OutputIsInput() {
+    FILE_ID_INFO input;
+    FILE_ID_INFO output;
+    return FileIdOf(STD_INPUT_HANDLE, input) && FileIdOf(STD_OUTPUT_HANDLE, output) &&
+           input.VolumeSerialNumber == output.VolumeSerialNumber &&
+           std::memcmp(input.FileId.Identifier, output.FileId.Identifier,
+                       sizeof input.FileId.Identifier) == 0;
+}
+
+size_t ErrorColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(HandleOf(Stream::error), &screen))
+        return 0;
+    return static_cast<size_t>(screen.srWindow.Right - screen.srWindow.Left + 1);
+}
+
+// A console takes no escape sequences unless asked to: blanks over the line.
+std::string ErasedLine(size_t columns) {
+    return std::string(columns, ' ') + "\r";
 }
 
 // Writes to a handle reach the system at once; closing it reports nothing more.

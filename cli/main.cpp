@@ -11,11 +11,9 @@
 #include "command/JoinCommand.h"
 #include "command/ReadProgress.h"
 #include "core/GroupSize.h"
-#include "core/LineJoiner.h"
-#include "core/OutputPath.h"
+#include "core/TextJoiner.h"
 #include "res/Version.h"
 #include "toolkit/files/Exceptions.h"
-#include "toolkit/text/SystemCodePage.h"
 
 namespace {
 
@@ -49,7 +47,7 @@ class TerminalView : public JoinView {
     void SetStatusText(const char*) override {}
 
     // Without a terminal to ask on and without -y, the answer is No.
-    bool ConfirmOverwrite(const char*) override {
+    bool ConfirmOverwrite(const char*, const std::string&) override {
         if (m_answer == Answer::yes)
             return true;
         if (m_answer == Answer::ask && terminal::InputIsInteractive()) {
@@ -69,8 +67,9 @@ class TerminalView : public JoinView {
         ReportRunFailure(m_console, error);
     }
 
-    void ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
+    bool ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
         m_console.ShowProgress(bytesRead, totalBytes);
+        return true;
     }
 
   private:
@@ -95,6 +94,13 @@ bool LooksLikeOption(const char* argument) {
     return argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9');
 }
 
+// An optional sign, then digits, and nothing else.
+bool IsWholeNumber(const std::string& text) {
+    const size_t digits = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    return text.size() > digits &&
+           text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 // Joins FILE into its output next to it, asking before an existing output is replaced.
 int JoinFile(Console& console,
              const std::string& countText,
@@ -106,15 +112,16 @@ int JoinFile(Console& console,
         console.Complain(file.shown, console.CauseText(Cause::nameNotHeld));
         return exitNotJoined;
     }
-    g_droppedPath = file.text;
-    TerminalView view(console, countText, answer,
-                      terminal::PathText(MakeOutputPath(g_droppedPath, SystemLeadBytes())));
+    g_droppedPaths = {file.text};
+    const std::string outputName = terminal::PathText(OutputPathOf(g_droppedPaths[0]));
+    TerminalView view(console, countText, answer, outputName);
     console.AllowProgress(true);
     CFileException openFailure(CFileException::genericException, 0, "");
     try {
         switch (RunJoinCommand(view, &openFailure)) {
+            // Named, so that a user who meant the filter finds the rows.
             case JoinOutcome::joined:
-                console.SayLine(texts.joined);
+                console.Say(console.Fill(texts.joined, outputName) + "\n");
                 return exitJoined;
             case JoinOutcome::countMissing:
                 console.Complain(terminal::Text(texts.countEmpty));
@@ -125,6 +132,7 @@ int JoinFile(Console& console,
                                  console.CauseText(openFailure.m_osError));
                 return exitNotJoined;
             case JoinOutcome::overwriteDeclined:
+            case JoinOutcome::stopped:  // the terminal's view never asks to stop
                 return exitNotJoined;
         }
     } catch (const CException& error) {
@@ -144,8 +152,15 @@ int JoinStandardStreams(Console& console, const std::string& countText) {
         console.Complain(terminal::Text(texts.countEmpty));
         return exitNotJoined;
     }
-    // On the terminal that shows the joined text, a progress line would run through it.
-    console.AllowProgress(!terminal::IsTerminal(terminal::Stream::output));
+    // Read while it is written, the file would never end, or lose what it held.
+    if (terminal::OutputIsInput()) {
+        console.Complain(terminal::Text(texts.outputIsInput));
+        return exitNotJoined;
+    }
+    // On the terminal that shows the joined text, a progress line would run through it; on the
+    // terminal that the text is typed into, through what the user types.
+    console.AllowProgress(!terminal::IsTerminal(terminal::Stream::output) &&
+                          !terminal::InputIsInteractive());
     try {
         StandardInput input;
         StandardOutput output;
@@ -154,9 +169,11 @@ int JoinStandardStreams(Console& console, const std::string& countText) {
         output.Flush();
         return exitJoined;
     } catch (const StreamFailure& failure) {
-        const char* name =
-            failure.stream == StreamFailure::input ? texts.standardInput : texts.standardOutput;
-        console.Complain(terminal::Text(name), console.CauseText(failure.osError));
+        if (failure.stream == StreamFailure::output)
+            console.ReportOutputFailure(failure.osError);
+        else
+            console.Complain(terminal::Text(texts.standardInput),
+                             console.CauseText(failure.osError));
     } catch (const std::bad_alloc&) {
         console.Complain(terminal::Text(texts.outOfMemory));
     }
@@ -197,6 +214,9 @@ int Run(Console& console, const std::vector<terminal::Argument>& arguments) {
     if (operands.size() > 2)
         return UsageError(console, console.Fill(texts.extraOperand, operands[2]->shown));
     const std::string& countText = operands[0]->text;
+    // A file name taken for COUNT, as with the operands swapped, would be the count 0.
+    if (!countText.empty() && !IsWholeNumber(countText))
+        return UsageError(console, console.Fill(texts.countNotNumber, operands[0]->shown));
     if (operands.size() == 1 || operands[1]->text == "-")
         return JoinStandardStreams(console, countText);
     return JoinFile(console, countText, *operands[1], answer);
@@ -206,6 +226,7 @@ int Run(Console& console, const std::vector<terminal::Argument>& arguments) {
 
 int main(int argc, char** argv) {
     terminal::UseEnvironmentLocale();
+    terminal::FailWritesBeyondSizeLimit();
     Console console(terminal::MessageLanguage());
     const int status = Run(console, terminal::ProgramArguments(argc, argv));
     // A message or a text that did not reach the user is a failure like any other write.

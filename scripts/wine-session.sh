@@ -6,9 +6,12 @@
 #
 #   source scripts/wine-session.sh
 #   trap end_wine_session EXIT           before the start, so that a failed start is cleaned too
-#   start_wine_session [--use-display]   --use-display: the user's display when there is one
-#   start_watched_window DIR PROGRAM WATCH_EXE   starts PROGRAM from the folder DIR, as Explorer
-#                                         does, beside the window watcher, whose lines go to
+#   start_wine_session [--use-display | --no-display]
+#                                         --use-display: the user's display when there is one;
+#                                         --no-display: none, for programs of the console
+#   start_watched_window DIR PROGRAM WATCH_EXE [ARGUMENT...]   starts PROGRAM with the
+#                                         ARGUMENTS from the folder DIR, as Explorer does,
+#                                         beside the window watcher, whose lines go to
 #                                         $session/watch.log; waits until the main window is up
 #                                         (1 when it is not). Sets app_pid.
 #   wait_for FILE SECONDS GREP_ARGUMENTS  until grep finds them in FILE; 1 after SECONDS
@@ -53,6 +56,10 @@ start_wine_session() {
     if [ "${1:-}" = --use-display ] && [ -n "${DISPLAY:-}" ]; then
         return 0
     fi
+    if [ "${1:-}" = --no-display ]; then
+        unset DISPLAY
+        return 0
+    fi
     # Xvfb picks a free display and writes its number once it takes connections.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$session/display" >/dev/null 2>&1 &
     session_xvfb=$!
@@ -64,7 +71,7 @@ start_wine_session() {
 }
 
 start_watched_window() {
-    (cd "$1" && "$WINE" "$2") &
+    (cd "$1" && "$WINE" "$2" "${@:4}") &
     app_pid=$!
     "$WINE" "$3" >"$session/watch.log" 2>/dev/null &
     wait_for "$session/watch.log" 600 -q '^rect '

@@ -20,14 +20,21 @@ class FakeView : public JoinView {
     std::vector<std::string> cleanupReports;
     std::vector<std::pair<uint64_t, uint64_t>> progress;  // bytes read, of how many
     size_t countReadLimit = 0;
+    // Asks to stop once this many bytes have been read.
+    uint64_t stopOnceRead = UINT64_MAX;
 
     std::string ReadCountText(size_t maxBytes) override {
         countReadLimit = maxBytes;
         return countText.substr(0, maxBytes);
     }
     void SetStatusText(const char* text) override { statusTexts.push_back(text); }
-    bool ConfirmOverwrite(const char* question) override {
-        questions.push_back(question);
+    // Records the question as the user reads it, the name in place of its "%1".
+    bool ConfirmOverwrite(const char* question, const std::string& outputName) override {
+        std::string shown = question;
+        const size_t nameAt = shown.find("%1");
+        if (nameAt != std::string::npos)
+            shown.replace(nameAt, 2, outputName);
+        questions.push_back(shown);
         if (answers.empty())
             return false;
         const bool answer = answers.front();
@@ -37,7 +44,8 @@ class FakeView : public JoinView {
     void ReportCleanupFailure(const CException& error) override {
         cleanupReports.push_back(error.GetErrorMessage());
     }
-    void ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
+    bool ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
         progress.emplace_back(bytesRead, totalBytes);
+        return bytesRead < stopOnceRead;
     }
 };
