@@ -23,9 +23,10 @@ def check(what, ok, details=""):
 
 
 def literals(path):
-    """The string literals of a source file, its #include lines left out."""
+    """The string literals of a source file, its #include lines and comments left out."""
     text = re.sub(r"(?m)^\s*#\s*include.*$", "", path.read_text(encoding="utf-8"))
-    return re.findall(r'"((?:[^"\\]|\\.)*)"', text)
+    tokens = re.findall(r'"((?:[^"\\]|\\.)*)"|//[^\n]*|/\*.*?\*/', text, re.S)
+    return [token for token in tokens if token]
 
 
 def quotes(pattern, text):
@@ -56,6 +57,14 @@ def listed(lines):
     ]
 
 
+def pattern(literal):
+    """What the window shows of a literal: "%1" and "%2" stand for a number or a name, and a
+    literal that ends in a blank is completed by a figure, the share or the megabytes read."""
+    pieces = re.split(r"(%\d)", literal)
+    found = "".join(".+?" if re.fullmatch(r"%\d", piece) else re.escape(piece) for piece in pieces)
+    return found + (r"[\d,]+(?:%| MB)" if literal.endswith(" ") else "")
+
+
 def has_japanese(text):
     return any(ord(c) > 0x2FFF for c in text)
 
@@ -63,7 +72,12 @@ def has_japanese(text):
 def main():
     source = Path(sys.argv[1])
     status_texts = literals(source / "command" / "StatusTexts.h")
-    shown = set(status_texts) | set(literals(source / "res" / "Strandel.rc"))
+    window_texts = set(status_texts) | set(literals(source / "res" / "Strandel.rc"))
+    shown_patterns = [pattern(text) for text in window_texts]
+
+    def shown(text):
+        return any(re.fullmatch(p, text) for p in shown_patterns)
+
     reports = set(literals(source / "toolkit" / "files" / "Exceptions.h")) | set(
         literals(source / "toolkit" / "files" / "Exceptions.cpp")
     )
@@ -72,7 +86,7 @@ def main():
     readme_ja = (source / "release" / "readme-ja.txt").read_text(encoding="utf-8").splitlines()
     messages = section(readme_ja, "■ 表示されるメッセージ")
     for text in listed(messages):
-        check("読んでね.txt lists a message that the window shows", text in shown, f"  {text}")
+        check("読んでね.txt lists a message that the window shows", shown(text), f"  {text}")
 
     boxes = section(readme_ja, "■ エラーのメッセージボックス")
     entries = listed(boxes)
@@ -88,7 +102,7 @@ def main():
     quoted = quotes(r'"([^"]+)"', readme) + quotes(r"「([^」]+)」", readme)
     for text in quoted:
         if has_japanese(text) and text.endswith("。"):
-            check("README.md quotes a sentence that the window shows", text in shown, f"  {text}")
+            check("README.md quotes a sentence that the window shows", shown(text), f"  {text}")
 
     lines = readme.splitlines()
     english = "\n".join(section(lines, "## On Windows"))
