@@ -10,8 +10,8 @@ Usage: help-texts-in-step.py PROGRAM SOURCE_FOLDER
 - the options: the manual page (which also tells "--") and 読んでね.txt list the same ones;
 - the messages: every message in Japanese that 読んでね.txt quotes alone is one of the program's.
 The English and the Japanese --help list the same statuses, options and examples, and for each
-status as many causes: the English after its ":" or in its "(...)", separated by ",", the
-Japanese in its "（...）", separated by "、".
+status as many causes: the English after its ":", in its "(...)" or after its first ",",
+separated by ",", the Japanese in its "（...）", separated by "、".
 """
 
 import os
@@ -94,6 +94,8 @@ def english_causes(text):
     if not listed:
         match = re.search(r"\((.*)\)", text)
         listed = match.group(1) if match else ""
+    if not listed:
+        listed = text.split(", ", 1)[1] if ", " in text else ""
     return len(listed.split(", ")) if listed else 0
 
 
