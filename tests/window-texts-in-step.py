@@ -30,8 +30,28 @@ def literals(path):
 
 
 def quotes(pattern, text):
-    """What text quotes, each quote on one line, as the reader reads it."""
-    return [" ".join(found.split()) for found in re.findall(pattern, text)]
+    """What text quotes, each quote on one line, as the reader reads it; a pattern may hold one
+    group for each kind of quote."""
+    found = ["".join(groups) if isinstance(groups, tuple) else groups
+             for groups in re.findall(pattern, text)]
+    return [one_line(quote) for quote in found]
+
+
+def one_line(text):
+    """text with its line breaks taken out: Japanese breaks a line between any two of its
+    characters with no blank to mark the break, other text at a blank."""
+    joined = ""
+    for line in text.split("\n"):
+        line = " ".join(line.split())
+        if joined and line:
+            wide = has_japanese(joined[-1]) and has_japanese(line[0])
+            joined += "" if wide else " "
+        joined += line
+    return joined
+
+
+# Japanese quotes: 「...」, and 『...』 around a text that holds 「...」 itself.
+JAPANESE_QUOTE = r"『([^』]+)』|「([^「」]+)」"
 
 
 def section(lines, heading):
@@ -99,7 +119,7 @@ def main():
               any(text in entry.split("<パス>") for entry in entries), f"  {text}")
 
     readme = (source / "README.md").read_text(encoding="utf-8")
-    quoted = quotes(r'"([^"]+)"', readme) + quotes(r"「([^」]+)」", readme)
+    quoted = quotes(r'"([^"]+)"', readme) + quotes(JAPANESE_QUOTE, readme)
     for text in quoted:
         if has_japanese(text) and text.endswith("。"):
             check("README.md quotes a sentence that the window shows", shown(text), f"  {text}")
@@ -109,7 +129,7 @@ def main():
     japanese = "\n".join(section(lines, "## 日本語"))
     for kind, pattern_en, pattern_ja in (
         ("files and commands", r"`([^`]+)`", r"`([^`]+)`"),
-        ("Japanese texts", r'"([^"]+)"', r"「([^」]+)」"),
+        ("Japanese texts", r'"([^"]+)"', JAPANESE_QUOTE),
     ):
         found_en = {t for t in quotes(pattern_en, english) if kind[0] == "f" or has_japanese(t)}
         found_ja = {t for t in quotes(pattern_ja, japanese) if kind[0] == "f" or has_japanese(t)}
