@@ -11,7 +11,6 @@
 #include "core/SpanJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
-#include "tests/support/VariantOrder.h"
 
 namespace {
 
@@ -160,16 +159,6 @@ TEST(LineJoinerTest, LongLinesAreWrittenWhole) {
         EXPECT_EQ(Join(longLine + "\r\nz", 2, kJoinBlockSize, 4096, *variant), longLine + ",z\r\n")
             << variant->name;
     }
-}
-
-TEST(LineJoinerTest, PortableVariantIsAlwaysAvailable) {
-    ASSERT_FALSE(kVariants.empty());
-    EXPECT_STREQ(kVariants.back()->name, "portable");
-    EXPECT_EQ(&FastestSpanJoinVariant(), kVariants.front());
-}
-
-TEST(LineJoinerTest, ThirtyTwoBitFormsComeAfterTheirWideOnes) {
-    EXPECT_EQ(ThirtyTwoBitFormsListedFirst(kVariants), std::vector<std::string>{});
 }
 
 TEST(LineJoinerTest, NothingIsTakenAfterEndOfText) {

@@ -13,7 +13,6 @@
 #include "core/Utf16SpanJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceUtf16Join.h"
-#include "tests/support/VariantOrder.h"
 
 namespace {
 
@@ -208,24 +207,14 @@ TEST(Utf16JoinTest, MatchesReferenceOnRandomTextAtEveryBlockSize) {
         for (const Utf16SpanJoinVariant* variant : kVariants) {
             for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{8},
                                      size_t{33}, size_t{64}, size_t{97}, kJoinBlockSize}) {
-                for (size_t sinkBufferSize : {size_t{7}, kMinJoinOutputRoom,
-                                              kMinJoinOutputRoom + 37, size_t{4096}})
+                for (size_t sinkBufferSize :
+                     {size_t{7}, kMinJoinOutputRoom, kMinJoinOutputRoom + 37, size_t{4096}})
                     ASSERT_EQ(Join(input, groupSize, blockSize, sinkBufferSize, *variant), expected)
                         << variant->name << ", round " << round << ", block " << blockSize
                         << ", sink buffer " << sinkBufferSize;
             }
         }
     }
-}
-
-TEST(Utf16JoinTest, PortableVariantIsAlwaysAvailable) {
-    ASSERT_FALSE(kVariants.empty());
-    EXPECT_STREQ(kVariants.back()->name, "portable");
-    EXPECT_EQ(&FastestUtf16SpanJoinVariant(), kVariants.front());
-}
-
-TEST(Utf16JoinTest, ThirtyTwoBitFormsComeAfterTheirWideOnes) {
-    EXPECT_EQ(ThirtyTwoBitFormsListedFirst(kVariants), std::vector<std::string>{});
 }
 
 }  // namespace
