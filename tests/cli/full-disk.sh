@@ -16,6 +16,10 @@ cleanups+=(unmount_small_disks)
 
 # A disk with no room left, under an empty output that brings the question.
 if mount_small_disk "$work/disk" 1m; then
+    # In a mount namespace of the test's own: its caller does not see the disk, and no mount is
+    # left behind when the test is killed.
+    expect "the disk is not mounted where the test's caller is" \
+        "$(grep -c " $work/disk " "/proc/$PPID/mountinfo")" 0
     printf 'a\n' >disk/full.txt && : >disk/fullJ.txt && fill_small_disk disk
     run -y 1 disk/full.txt
     expect "write failure exits 3" "$status" 3
