@@ -38,69 +38,13 @@ SPAN_JOINER_TARGET inline __m512i SlotIndicesOf(unsigned half) {
     return _mm512_load_si512(kSlotIndices.half[half]);
 }
 
-// How a chunk's 64-bit masks are counted, deposited and spread to slots; the two ways differ
-// only in speed. Each has these static functions:
-//   unsigned Count(uint64_t mask);                     the bits set
-//   uint64_t Deposit(uint64_t pattern, uint64_t mask); the i-th set bit of `mask` for each bit i
-//                                                      of `pattern` (pdep)
-//   __mmask64 KeptSlots(unsigned half, uint64_t kept, uint64_t crsBefore);
-//       which of the slots of the chunk's `half` to keep, two a byte, the CR's first: the
-//       bytes of `kept`, and a CR before each byte of `crsBefore`
-
 #if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
 
-// A 64-bit processor counts and deposits the bits of a 64-bit mask with one instruction each.
-struct WholeMaskBits {
-    SPAN_JOINER_TARGET static unsigned Count(uint64_t mask) { return CountBits(mask); }
-
-    SPAN_JOINER_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
-        return _pdep_u64(pattern, mask);
-    }
-
-    SPAN_JOINER_TARGET static __mmask64 KeptSlots(unsigned half,
-                                                  uint64_t kept,
-                                                  uint64_t crsBefore) {
-        constexpr uint64_t kByteSlots = 0xAAAAAAAAAAAAAAAAu;
-        return _pdep_u64(kept >> 32 * half, kByteSlots) |
-               _pdep_u64(crsBefore >> 32 * half, ~kByteSlots);
-    }
-};
-
-#endif
-
-// A 32-bit processor has those instructions for 32 bits only: it counts and deposits in two
-// halves, and spreads the masks to slots as bytes in vector registers, the same way as the
-// chunk's bytes. 64-bit programs have it too, so that the 32-bit program's join runs in their
-// tests.
-struct HalvedMaskBits {
-    SPAN_JOINER_TARGET static uint32_t Low(uint64_t mask) { return static_cast<uint32_t>(mask); }
-    SPAN_JOINER_TARGET static uint32_t High(uint64_t mask) {
-        return static_cast<uint32_t>(mask >> 32);
-    }
-
-    SPAN_JOINER_TARGET static unsigned Count(uint64_t mask) {
-        return CountBits(Low(mask)) + CountBits(High(mask));
-    }
-
-    SPAN_JOINER_TARGET static uint64_t Deposit(uint64_t pattern, uint64_t mask) {
-        const uint32_t low = _pdep_u32(Low(pattern), Low(mask));
-        const uint64_t rest = pattern >> CountBits(Low(mask));
-        return low | uint64_t{_pdep_u32(Low(rest), High(mask))} << 32;
-    }
-
-    SPAN_JOINER_TARGET static __mmask64 KeptSlots(unsigned half,
-                                                  uint64_t kept,
-                                                  uint64_t crsBefore) {
-        return _mm512_movepi8_mask(_mm512_permutex2var_epi8(
-            _mm512_movm_epi8(kept), SlotIndicesOf(half), _mm512_movm_epi8(crsBefore)));
-    }
-};
-
-// One 64-byte vector per chunk: the comparisons give their 64-bit masks directly. Each half of
-// the chunk is spread to two slots a byte, a CR and the byte, and the processor's compress
-// instruction keeps the slots wanted: it leaves out the CRs of CR LF and puts a CR before the
-// LF that ends a group, with no branch for either.
-template <class MaskBits>
+// One 64-byte vector per chunk, the 64-bit program's: the comparisons give their 64-bit masks
+// directly, and a 64-bit processor counts and deposits their bits with one instruction each.
+// Each half of the chunk is spread to two slots a byte, a CR and the byte, and the processor's
+// compress instruction keeps the slots wanted: it leaves out the CRs of CR LF and puts a CR
+// before the LF that ends a group, with no branch for either.
 struct Avx512Chunk {
     using Mask = uint64_t;
     static constexpr size_t kBytes = 64;
@@ -125,10 +69,18 @@ struct Avx512Chunk {
         _mm512_storeu_si512(to, Load(from));
     }
 
-    SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return MaskBits::Count(mask); }
+    SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return CountBits(mask); }
 
     SPAN_JOINER_TARGET static Mask Deposit(Mask pattern, Mask mask) {
-        return MaskBits::Deposit(pattern, mask);
+        return _pdep_u64(pattern, mask);
+    }
+
+    // Which of the slots of the chunk's `half` to keep, two a byte, the CR's first: the bytes
+    // of `kept`, and a CR before each byte of `crsBefore`.
+    SPAN_JOINER_TARGET static __mmask64 KeptSlots(unsigned half, Mask kept, Mask crsBefore) {
+        constexpr uint64_t kByteSlots = 0xAAAAAAAAAAAAAAAAu;
+        return _pdep_u64(kept >> 32 * half, kByteSlots) |
+               _pdep_u64(crsBefore >> 32 * half, ~kByteSlots);
     }
 
     SPAN_JOINER_TARGET static size_t Rewrite(char* to,
@@ -140,8 +92,8 @@ struct Avx512Chunk {
             _mm512_mask_mov_epi8(Load(from), lineFeeds & ~groupEnds, _mm512_set1_epi8(','));
         const __m512i carriageReturns = _mm512_set1_epi8('\r');
         const Mask kept = ~crsBeforeLf;
-        const __mmask64 firstKept = MaskBits::KeptSlots(0, kept, groupEnds);
-        const __mmask64 secondKept = MaskBits::KeptSlots(1, kept, groupEnds);
+        const __mmask64 firstKept = KeptSlots(0, kept, groupEnds);
+        const __mmask64 secondKept = KeptSlots(1, kept, groupEnds);
         const unsigned firstLength = Count(firstKept);
         _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(
                                     firstKept, _mm512_permutex2var_epi8(joined, SlotIndicesOf(0),
@@ -154,13 +106,106 @@ struct Avx512Chunk {
     }
 };
 
+#endif
+
+// The same chunk of 64 bytes for the 32-bit program. Its processor counts and deposits bits 32 at
+// a time, and moves a 64-bit mask between its own registers and a mask register only through
+// memory: as two 32-bit stores and one 64-bit load, which cannot take its bytes from the stores
+// and waits for them (a stall of every chunk: 1.8 GB/s on short lines where the AVX2 join ran
+// 8), and where the mask registers are spilled, slower still. So every mask that the registers
+// carry is one of 32 bits: each half of the chunk is compared as AVX2 compares, straight into a
+// register, and rewritten with masks of its own; the only 64-bit masks, those of the slots to
+// keep, are made from vectors and used where they are. 64-bit programs have it too, so that it
+// runs in their tests.
+struct Avx512HalvedChunk {
+    using Mask = uint64_t;
+    static constexpr size_t kBytes = 64;
+
+    SPAN_JOINER_TARGET static __m256i LoadHalf(const char* bytes) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    }
+
+    SPAN_JOINER_TARGET static uint32_t Low(Mask mask) { return static_cast<uint32_t>(mask); }
+    SPAN_JOINER_TARGET static uint32_t High(Mask mask) { return static_cast<uint32_t>(mask >> 32); }
+    SPAN_JOINER_TARGET static Mask Both(uint32_t low, uint32_t high) {
+        return low | Mask{high} << 32;
+    }
+
+    SPAN_JOINER_TARGET static uint32_t EqualInHalf(const char* bytes, char value) {
+        return static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(LoadHalf(bytes), _mm256_set1_epi8(value))));
+    }
+
+    SPAN_JOINER_TARGET static Mask Equal(const char* bytes, char value) {
+        return Both(EqualInHalf(bytes, value), EqualInHalf(bytes + 32, value));
+    }
+
+    // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
+    SPAN_JOINER_TARGET static uint32_t StopsInHalf(const char* bytes) {
+        return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+            _mm256_or_si256(LoadHalf(bytes), _mm256_set1_epi8(0x10)), _mm256_set1_epi8(0x1a))));
+    }
+
+    SPAN_JOINER_TARGET static Mask Stops(const char* bytes) {
+        return Both(StopsInHalf(bytes), StopsInHalf(bytes + 32));
+    }
+
+    SPAN_JOINER_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
+    SPAN_JOINER_TARGET static Mask CarriageReturns(const char* bytes) { return Equal(bytes, '\r'); }
+    SPAN_JOINER_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
+
+    SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
+        _mm512_storeu_si512(to, _mm512_loadu_si512(from));
+    }
+
+    SPAN_JOINER_TARGET static unsigned Count(Mask mask) {
+        return CountBits(Low(mask)) + CountBits(High(mask));
+    }
+
+    SPAN_JOINER_TARGET static Mask Deposit(Mask pattern, Mask mask) {
+        const uint32_t low = _pdep_u32(Low(pattern), Low(mask));
+        const Mask rest = pattern >> CountBits(Low(mask));
+        return Both(low, _pdep_u32(Low(rest), High(mask)));
+    }
+
+    // Writes the 32 bytes at `from`, one half of a chunk, and returns the bytes written. The
+    // half's masks are spread to slots as bytes in vector registers, the same way as its bytes.
+    SPAN_JOINER_TARGET static size_t RewriteHalf(char* to,
+                                                 const char* from,
+                                                 uint32_t lineFeeds,
+                                                 uint32_t groupEnds,
+                                                 uint32_t crsBeforeLf) {
+        const __m512i joined = _mm512_zextsi256_si512(_mm256_mask_mov_epi8(
+            LoadHalf(from), _cvtu32_mask32(lineFeeds & ~groupEnds), _mm256_set1_epi8(',')));
+        const __m512i kept = _mm512_zextsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(~crsBeforeLf)));
+        const __m512i crsBefore =
+            _mm512_zextsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(groupEnds)));
+        const __mmask64 keptSlots =
+            _mm512_movepi8_mask(_mm512_permutex2var_epi8(kept, SlotIndicesOf(0), crsBefore));
+        _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(
+                                    keptSlots, _mm512_permutex2var_epi8(joined, SlotIndicesOf(0),
+                                                                        _mm512_set1_epi8('\r'))));
+        return 32 - CountBits(crsBeforeLf) + CountBits(groupEnds);
+    }
+
+    SPAN_JOINER_TARGET static size_t Rewrite(char* to,
+                                             const char* from,
+                                             Mask lineFeeds,
+                                             Mask groupEnds,
+                                             Mask crsBeforeLf) {
+        const size_t firstLength =
+            RewriteHalf(to, from, Low(lineFeeds), Low(groupEnds), Low(crsBeforeLf));
+        return firstLength + RewriteHalf(to + firstLength, from + 32, High(lineFeeds),
+                                         High(groupEnds), High(crsBeforeLf));
+    }
+};
+
 }  // namespace
 
 #if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
-extern const SpanJoinVariant kAvx512SpanJoinVariant = {
-    "avx512", JoinSpanByChunks<Avx512Chunk<WholeMaskBits>>};
+extern const SpanJoinVariant kAvx512SpanJoinVariant = {"avx512", JoinSpanByChunks<Avx512Chunk>};
 #endif
-extern const SpanJoinVariant kAvx512HalvedSpanJoinVariant = {
-    "avx512-32", JoinSpanByChunks<Avx512Chunk<HalvedMaskBits>>};
+extern const SpanJoinVariant kAvx512HalvedSpanJoinVariant = {"avx512-32",
+                                                             JoinSpanByChunks<Avx512HalvedChunk>};
 
 #endif
