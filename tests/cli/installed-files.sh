@@ -2,7 +2,7 @@
 # Installed from the build (BUILD_FOLDER): the program and its manual page, nothing else.
 source "$(dirname "$0")/support.sh"
 
-cmake --install "${build_folder:?usage: install.sh PROGRAM VERSION BUILD_FOLDER}" \
+cmake --install "${build_folder:?usage: installed-files.sh PROGRAM VERSION BUILD_FOLDER}" \
     --prefix "$work/prefix" >/dev/null
 expect "installed files" "$(cd prefix && find . -type f | sort | tr '\n' ' ')" \
     "./bin/strandel-join ./share/man/man1/strandel-join.1 "
