@@ -71,8 +71,9 @@ class TerminalView : public JoinView {
         ReportRunFailure(m_console, error);
     }
 
-    void ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
+    bool ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
         m_console.ShowProgress(bytesRead, totalBytes);
+        return true;
     }
 
   private:
@@ -127,6 +128,7 @@ int JoinFile(Console& console,
                                  console.CauseText(openFailure.m_osError));
                 return exitNotJoined;
             case JoinOutcome::overwriteDeclined:
+            case JoinOutcome::stopped:  // the terminal's view never asks to stop
                 return exitNotJoined;
         }
     } catch (const CException& error) {

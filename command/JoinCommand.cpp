@@ -1,5 +1,6 @@
 #include "command/JoinCommand.h"
 
+#include <cstdio>
 #include <string>
 
 #include "command/DroppedFile.h"
@@ -31,6 +32,16 @@ class RunFile : public CStdioFile {
   private:
     JoinView& m_view;
 };
+
+// A stopped run leaves no output behind: the user wants none of it, so the bytes still buffered
+// are not wanted either, and a failure to write them is not reported.
+void RemoveStoppedOutput(RunFile& output, const std::string& outputPath) {
+    try {
+        output.Close();
+    } catch (const CException&) {
+    }
+    std::remove(outputPath.c_str());
+}
 
 }  // namespace
 
@@ -68,8 +79,15 @@ JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure) {
         exists = true;
     }
     output.ReadAheadWhenIdle(input);
-    ReadProgress reported(input, input.SizeAtOpen(), view);
-    JoinLines(reported, output, groupSize);
+    try {
+        ReadProgress reported(input, input.SizeAtOpen(), view);
+        JoinLines(reported, output, groupSize);
+    } catch (const JoinStopped&) {
+        RemoveStoppedOutput(output, outputPath);
+        input.Close();
+        view.SetStatusText(kStatusStopped);
+        return JoinOutcome::stopped;
+    }
     input.Close();
     output.Close();
     view.SetStatusText(kStatusJoined);

@@ -19,8 +19,8 @@ class JoinView {
     // was already failing; the run's own failure is reported afterwards by its caller.
     virtual void ReportCleanupFailure(const CException& error) = 0;
     // How far the join has read its input, once per block: `bytesRead` of `totalBytes`, which is
-    // 0 when the size is not known. The window shows no progress.
-    virtual void ShowProgress(uint64_t /*bytesRead*/, uint64_t /*totalBytes*/) {}
+    // 0 when the size is not known. Returns false when the user has asked to stop the join.
+    virtual bool ShowProgress(uint64_t /*bytesRead*/, uint64_t /*totalBytes*/) { return true; }
 
   protected:
     ~JoinView() = default;

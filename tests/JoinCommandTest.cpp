@@ -136,6 +136,39 @@ TEST_F(JoinCommandTest, TellsTheViewHowMuchOfTheInputHasBeenRead) {
     }
 }
 
+// Stopped before the first block or in the middle, after output was written: whether the output
+// was new or replaced after Yes, none of it is left, and the input is as it was.
+TEST_F(JoinCommandTest, AStopRemovesTheOutputOfThisRunAndNothingElse) {
+    std::string input;
+    while (input.size() < 6 * kJoinBlockSize)
+        input += "a line of the input\n";
+    const struct {
+        uint64_t stopOnceRead;
+        bool outputThereBefore;
+    } cases[] = {{0, false}, {4 * kJoinBlockSize, false}, {4 * kJoinBlockSize, true}};
+    for (const auto& c : cases) {
+        DropFile("list.txt", input);
+        if (c.outputThereBefore)
+            WriteFileBytes(folder / "listJ.txt", "older output");
+        view = FakeView();
+        view.countText = "2";
+        view.answers = {true};
+        view.stopOnceRead = c.stopOnceRead;
+        EXPECT_EQ(RunJoinCommand(view), JoinOutcome::stopped) << c.stopOnceRead;
+        EXPECT_EQ(view.statusTexts, std::vector<std::string>{kStatusStopped});
+        EXPECT_GE(view.progress.back().first, c.stopOnceRead);
+        EXPECT_LT(view.progress.back().first, input.size());
+        EXPECT_FALSE(EntryExists(folder / "listJ.txt"));
+        EXPECT_EQ(ReadFileBytes(folder / "list.txt"), input);
+        EXPECT_TRUE(view.cleanupReports.empty());
+    }
+    // Nothing is held open: the next run makes the output anew, without a question.
+    view = FakeView();
+    view.countText = "2";
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+    EXPECT_TRUE(view.questions.empty());
+}
+
 TEST_F(JoinCommandTest, LeavesNoFileOpenAfterAnyRun) {
     DropFile("list.txt", "a\n");
     view.answers = {false, true};

@@ -6,12 +6,13 @@
 
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
+#include "command/ProgressText.h"
 #include "res/resource.h"
 #include "toolkit/text/AnsiText.h"
+#include "toolkit/text/WideText.h"
 #include "toolkit/window/FailureReport.h"
 #include "toolkit/window/PaintDC.h"
 #include "toolkit/window/ResourceString.h"
-#include "toolkit/text/WideText.h"
 #include "toolkit/window/WinApp.h"
 #include "ui/AboutDlg.h"
 #include "ui/CentredIconOrigin.h"
@@ -76,6 +77,12 @@ void CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return;
+        case WM_SETCURSOR:
+            if (OnSetCursor(LOWORD(lParam))) {
+                result = TRUE;
+                return;
+            }
+            break;
     }
     CDialog::OnMessage(message, wParam, lParam, result);
 }
@@ -110,13 +117,55 @@ HCURSOR CStrandelDlg::OnQueryDragIcon() {
     return m_hAppIcon;
 }
 
+// A press that reaches the window while its command runs, through the loop of the question or
+// of the join, starts nothing. A close asked for meanwhile comes once the command is over.
 void CStrandelDlg::OnJoinClicked() {
-    RunJoinCommand(*this);
+    if (m_commandRunning)
+        return;
+    m_commandRunning = true;
+    try {
+        RunJoinCommand(*this);
+    } catch (...) {
+        EndCommand();
+        throw;
+    }
+    const bool closeAsked = m_closeAsked;
+    EndCommand();
+    if (closeAsked)
+        OnCancel();
 }
 
+void CStrandelDlg::EndCommand() {
+    m_joinPump.reset();
+    m_commandRunning = false;
+    m_closeAsked = false;
+}
+
+// Esc, the close box, Alt+F4 and Close on the system menu end the window; while a command runs
+// they stop its join first.
+void CStrandelDlg::OnCancel() {
+    if (!m_commandRunning) {
+        CDialog::OnCancel();
+        return;
+    }
+    m_closeAsked = true;
+    if (m_joinPump)
+        m_joinPump->AskToStop();
+}
+
+// A drop while a command runs would change the input under it or replace its outcome unseen.
 void CStrandelDlg::OnDropFiles(HDROP drop) {
     ShellDrop shellDrop(drop);
+    if (m_commandRunning)
+        return;
     TakeDroppedFile(shellDrop, *this);
+}
+
+bool CStrandelDlg::OnSetCursor(UINT hitTest) {
+    if (!m_joinPump || hitTest != HTCLIENT)
+        return false;
+    ::SetCursor(JoinPump::WorkingCursor());
+    return true;
 }
 
 // An empty or missing menu text leaves the system menu as it is.
@@ -148,6 +197,18 @@ void CStrandelDlg::SetStatusText(const char* text) {
 bool CStrandelDlg::ConfirmOverwrite(const char* question) {
     return AfxMessageBox(WideFromProgramText(question).c_str(), MB_YESNO | MB_ICONQUESTION) ==
            IDYES;
+}
+
+// The join's own rhythm: the window is looked after between blocks, on the join's thread.
+bool CStrandelDlg::ShowProgress(uint64_t bytesRead, uint64_t totalBytes) {
+    if (!m_joinPump)
+        m_joinPump = std::make_unique<JoinPump>(m_hWnd);
+    if (m_joinPump->ProgressDue()) {
+        SetStatusText(JoinProgressText(bytesRead, totalBytes).c_str());
+        m_joinPump->ShowOnTaskbar(bytesRead, totalBytes);
+    }
+    m_joinPump->HandleMessagesWhenDue();
+    return !m_joinPump->StopAsked() && !m_closeAsked;
 }
 
 void CStrandelDlg::ReportCleanupFailure(const CException& error) {

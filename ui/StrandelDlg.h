@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "command/JoinView.h"
 #include "toolkit/window/Dialog.h"
 #include "toolkit/window/Static.h"
+#include "ui/JoinPump.h"
 
 // The main window: the count field, OK, the status text and the drop target.
 class CStrandelDlg : public CDialog, private JoinView {
@@ -15,6 +17,8 @@ class CStrandelDlg : public CDialog, private JoinView {
     void DoDataExchange() override;
     BOOL OnInitDialog() override;
     void OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnCancel() override;
+    bool ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override;
 
   private:
     void OnSysCommand(UINT id, LPARAM lParam);
@@ -22,7 +26,9 @@ class CStrandelDlg : public CDialog, private JoinView {
     HCURSOR OnQueryDragIcon();
     void OnJoinClicked();
     void OnDropFiles(HDROP drop);
+    bool OnSetCursor(UINT hitTest);
     void AppendAboutEntry();
+    void EndCommand();
 
     std::string ReadCountText(size_t maxBytes) override;
     void SetStatusText(const char* text) override;
@@ -31,4 +37,11 @@ class CStrandelDlg : public CDialog, private JoinView {
 
     HICON m_hAppIcon;
     CStatic m_statusText;
+    // From the press of OK to the end of its command, the question and the join included.
+    bool m_commandRunning = false;
+    // The window was asked to close while the command ran; it closes when the command ends.
+    bool m_closeAsked = false;
+    // While the join itself runs, from its first block on. Its end, which puts the cursor back,
+    // comes after the pointer is cleared, as unique_ptr::reset does it.
+    std::unique_ptr<JoinPump> m_joinPump;
 };

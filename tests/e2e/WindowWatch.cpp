@@ -1,9 +1,14 @@
 // Watches Strandel's main window from another process and prints, one line each, its screen
-// rectangle once, every change of its status text, and every message box it owns:
+// rectangle once, every change of its status text, every message box it owns, every answer of
+// 200 ms or more, and each time the system found it hung or it did not answer within 2 s:
 //   rect LEFT TOP RIGHT BOTTOM
+//   okrect LEFT TOP RIGHT BOTTOM    the OK button's
 //   status TEXT
 //   box CAPTION<tab>TEXT
 //   boxrect LEFT TOP RIGHT BOTTOM
+//   slow MILLISECONDS
+//   hung
+//   unanswered
 // Texts are the bytes the window holds (code page 932). Ends when the window has gone.
 #include <fcntl.h>
 #include <io.h>
@@ -18,6 +23,7 @@
 namespace {
 
 constexpr DWORD kGiveUpMs = 15 * 60 * 1000;
+constexpr DWORD kSlowAnswerMs = 200;
 
 std::string Rect(HWND window) {
     RECT rect;
@@ -26,12 +32,19 @@ std::string Rect(HWND window) {
            std::to_string(rect.right) + " " + std::to_string(rect.bottom);
 }
 
-std::string Text(HWND window) {
+// Sets `answered` to false when the window did not answer.
+std::string Text(HWND window, bool& answered) {
     char text[1024] = "";
     // WM_GETTEXT works across processes, where GetWindowText would not read a control.
-    ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                          SMTO_ABORTIFHUNG, 2000, nullptr);
+    answered =
+        ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                              SMTO_ABORTIFHUNG, 2000, nullptr) != 0;
     return text;
+}
+
+std::string Text(HWND window) {
+    bool answered;
+    return Text(window, answered);
 }
 
 struct Search {
@@ -67,22 +80,38 @@ int main() {
     HWND main = nullptr;
     std::string status;
     std::set<HWND> boxesSeen;
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
     while (::GetTickCount() - start < kGiveUpMs) {
         Search search;
         ::EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
         if (main == nullptr && search.main != nullptr) {
             main = search.main;
             Print("rect " + Rect(main));
+            Print("okrect " + Rect(::GetDlgItem(main, IDOK)));
         }
         if (main != nullptr && !::IsWindow(main)) {
             Print("gone");
             return 0;
         }
         if (main != nullptr) {
-            const std::string now = Text(::GetDlgItem(main, IDC_STATUS_TEXT));
-            if (now != status)
+            LARGE_INTEGER asked, told;
+            bool answered;
+            ::QueryPerformanceCounter(&asked);
+            const std::string now = Text(::GetDlgItem(main, IDC_STATUS_TEXT), answered);
+            ::QueryPerformanceCounter(&told);
+            const auto answerMs =
+                static_cast<DWORD>(1000 * (told.QuadPart - asked.QuadPart) / frequency.QuadPart);
+            if (!answered)
+                Print("unanswered");
+            else if (answerMs >= kSlowAnswerMs)
+                Print("slow " + std::to_string(answerMs));
+            if (::IsHungAppWindow(main))
+                Print("hung");
+            if (answered && now != status)
                 Print("status " + now);
-            status = now;
+            if (answered)
+                status = now;
         }
         if (search.box != nullptr && ::GetWindow(search.box, GW_OWNER) == main &&
             boxesSeen.insert(search.box).second) {

@@ -85,9 +85,47 @@ wait_line "status $(cp932 'テキストファイルをドロップしてくだ�
 left_over=$(ls -A "$work/names dir" | LC_ALL=C sort | tr '\n' '|')
 [ "$left_over" = "tet.txt|tét.txt|" ] || fail "unexpected files beside the refused name: $left_over"
 
+# A long join keeps the window alive: it answers, shows its progress, takes no click and no drop
+# meanwhile, and Esc stops it, leaving no output. The input is sparse: 8 GiB of zero bytes that
+# take no room on the disk.
+mkdir "$work/long dir"
+long_input="$work/long dir/long.txt"
+truncate -s 8G "$long_input"
+printf 'x\n' >"$work/long dir/other.txt"
+drops_before=$(grep -acxF -- "$dropped" "$work/watch.log")
+# shellcheck disable=SC2086
+"$drop_tool" $window_centre "$long_input" || fail "the drop did not go through"
+until [ "$(grep -acxF -- "$dropped" "$work/watch.log")" -gt "$drops_before" ]; do
+    [ $SECONDS -lt $((started + 600)) ] || fail "the long input was not taken"
+    sleep 0.2
+done
+xdotool key Return
+wait_for "$work/watch.log" 60 -q "^status $(cp932 '連結しています… ')" ||
+    fail "no progress was shown"
+joining_from=$(grep -an "^status $(cp932 '連結しています… ')" "$work/watch.log" | head -n 1 | cut -d: -f1)
+read -r left top right bottom <<<"$(window_rect okrect)"
+xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+# shellcheck disable=SC2086
+"$drop_tool" $window_centre "$work/long dir/other.txt" || true
+xdotool key Escape
+wait_line "status $(cp932 '連結を中止しました。')" 60
+[ ! -e "$work/long dir/longJ.txt" ] || fail "the stopped join left its output"
 xdotool key Escape
 wait_line gone 60
 wait "$app_pid" || true
+# From the first progress to the stop: a window that is being closed no longer answers.
+during=$(tail -n +"$joining_from" "$work/watch.log" |
+    LC_ALL=C sed "/^status $(cp932 '連結を中止しました。')\$/q")
+! grep -aqxE 'hung|unanswered' <<<"$during" || fail "the window did not answer during the join"
+slowest=$({ grep -a '^slow ' <<<"$during" || true; } | cut -d ' ' -f 2 | sort -n | tail -n 1)
+[ "${slowest:-0}" -lt 1000 ] || fail "the window took $slowest ms to answer during the join"
+echo "slowest answer during the long join: ${slowest:-under 200} ms"
+# Neither the click nor the drop came through after the stop: no question, no drop message.
+after_stop=$(LC_ALL=C sed -n "/^status $(cp932 '連結を中止しました。')\$/,\$p" "$work/watch.log" |
+    tail -n +2 | { grep -av '^slow' || true; })
+[ "$after_stop" = gone ] || fail "the window took input after the stop: $after_stop"
+left_over=$(ls -A "$work/long dir" | sort | tr '\n' '|')
+[ "$left_over" = "long.txt|other.txt|" ] || fail "unexpected files beside the long input: $left_over"
 left_over=$(ls -A "$work/data dir" | sort | tr '\n' '|')
 [ "$left_over" = "my data%1.txt|my data%1J.txt|unicode.txt|unicodeJ.txt|" ] ||
     fail "unexpected files: $left_over"

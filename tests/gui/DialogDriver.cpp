@@ -12,6 +12,7 @@ namespace {
 
 std::function<void()> s_pendingScript;
 BoxAnswerer* s_answerer = nullptr;
+ScriptWhen* s_scriptWhen = nullptr;
 
 void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR timer, DWORD) {
     ::KillTimer(nullptr, timer);
@@ -33,7 +34,7 @@ void Deliver(HWND dialog, MSG message) {
 // The drop record the shell makes: the header, then each name with its zero, then one more zero;
 // the names are wide when the characters are.
 template <typename Char>
-void DropNames(HWND window, const std::vector<std::basic_string<Char>>& paths) {
+HGLOBAL DropRecord(const std::vector<std::basic_string<Char>>& paths) {
     size_t size = sizeof(DROPFILES) + sizeof(Char);
     for (const std::basic_string<Char>& path : paths)
         size += (path.size() + 1) * sizeof(Char);
@@ -47,7 +48,7 @@ void DropNames(HWND window, const std::vector<std::basic_string<Char>>& paths) {
         names += path.size() + 1;
     }
     ::GlobalUnlock(memory);
-    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    return memory;
 }
 
 // The first static control of the box that is no icon and holds text.
@@ -89,6 +90,32 @@ void RunFromMessageLoop(std::function<void()> script) {
     ::SetTimer(nullptr, 0, 1, RunPendingScript);
 }
 
+ScriptWhen::ScriptWhen(std::vector<ScriptStep> steps) : m_steps(std::move(steps)) {
+    s_scriptWhen = this;
+    m_timer = ::SetTimer(nullptr, 0, 10, s_Check);
+}
+
+ScriptWhen::~ScriptWhen() {
+    if (m_timer != 0)
+        ::KillTimer(nullptr, m_timer);
+    s_scriptWhen = nullptr;
+}
+
+void CALLBACK ScriptWhen::s_Check(HWND, UINT, UINT_PTR, DWORD) {
+    ScriptWhen* self = s_scriptWhen;
+    if (self == nullptr || self->m_stepsRun == self->m_steps.size())
+        return;
+    const ScriptStep& step = self->m_steps[self->m_stepsRun];
+    if (!step.when())
+        return;
+    ++self->m_stepsRun;
+    if (self->m_stepsRun == self->m_steps.size()) {
+        ::KillTimer(nullptr, self->m_timer);
+        self->m_timer = 0;
+    }
+    step.act();
+}
+
 void EndIfStillOpen(HWND dialog) {
     if (::IsWindow(dialog) && ::IsWindowVisible(dialog)) {
         ADD_FAILURE() << "the script left its dialog open";
@@ -110,11 +137,15 @@ void TypeText(HWND dialog, const std::string& text) {
 }
 
 void DropFiles(HWND window, const std::vector<std::string>& paths) {
-    DropNames(window, paths);
+    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropRecord(paths)), 0);
 }
 
 void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
-    DropNames(window, paths);
+    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropRecord(paths)), 0);
+}
+
+void PostDropFiles(HWND window, const std::vector<std::string>& paths) {
+    ::PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropRecord(paths)), 0);
 }
 
 std::string WindowText(HWND window) {

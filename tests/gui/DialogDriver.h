@@ -12,6 +12,32 @@
 // modal loop of a dialog that is about to start.
 void RunFromMessageLoop(std::function<void()> script);
 
+// One step of a script that runs while a command of the window runs: `act` is called once
+// `when` holds.
+struct ScriptStep {
+    std::function<bool()> when;
+    std::function<void()> act;
+};
+
+// Runs `steps` in turn from inside whichever message loop runs on this thread (the dialog's, or
+// one that a running command handles messages in); each step's condition is asked every few
+// milliseconds, from the time the step before it has run, while this object lives. One at a time.
+class ScriptWhen {
+  public:
+    explicit ScriptWhen(std::vector<ScriptStep> steps);
+    ~ScriptWhen();
+    ScriptWhen(const ScriptWhen&) = delete;
+    ScriptWhen& operator=(const ScriptWhen&) = delete;
+
+    size_t StepsRun() const { return m_stepsRun; }
+
+  private:
+    static void CALLBACK s_Check(HWND, UINT, UINT_PTR, DWORD);
+    std::vector<ScriptStep> m_steps;
+    size_t m_stepsRun = 0;
+    UINT_PTR m_timer;
+};
+
 // Ends a modal dialog that a script failed to end, so that a failing test cannot hang.
 void EndIfStillOpen(HWND dialog);
 
@@ -25,6 +51,8 @@ void TypeText(HWND dialog, const std::string& text);
 // code page) or wide.
 void DropFiles(HWND window, const std::vector<std::string>& paths);
 void DropFiles(HWND window, const std::vector<std::wstring>& paths);
+// The same drop, posted to the window's queue as the shell does when it cannot wait.
+void PostDropFiles(HWND window, const std::vector<std::string>& paths);
 // A window's text as a program of the ANSI code page reads it.
 std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int id);

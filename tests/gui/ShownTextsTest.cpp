@@ -9,11 +9,13 @@
 #include "command/DroppedFile.h"
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
+#include "tests/gui/SlowInputDialog.h"
+#include "tests/gui/SystemInput.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/text/AnsiText.h"
 #include "toolkit/files/Exceptions.h"
-#include "toolkit/window/FailureReport.h"
+#include "toolkit/text/AnsiText.h"
 #include "toolkit/text/WideText.h"
+#include "toolkit/window/FailureReport.h"
 #include "toolkit/window/WinApp.h"
 #include "ui/StrandelDlg.h"
 
@@ -150,6 +152,44 @@ TEST_F(ShownTextsTest, EveryStatusTextAndTheQuestionReadAsWritten) {
     ASSERT_EQ(m_boxes.seen.size(), 1u);
     EXPECT_EQ(m_boxes.seen[0].shownText, L"ファイルを上書きします。");
     EXPECT_EQ(m_boxes.seen[0].shownCaption, m_word);
+}
+
+// A join slowed to about two seconds shows its progress, and Esc stops it.
+TEST_F(ShownTextsTest, TheProgressAndTheStopReadAsWritten) {
+    const std::string input = m_folder / "long.txt";
+    WriteFileBytes(input, std::string(8 << 20, 'x') + "\n");
+    SlowInputDialog dialog(60);
+    m_app.m_pMainWnd = &dialog;
+    std::wstring progress;
+    std::wstring stopped;
+    RunFromMessageLoop([&] {
+        const HWND window = dialog.m_hWnd;
+        const HWND status = ::GetDlgItem(window, IDC_STATUS_TEXT);
+        DropFiles(window, {input});
+        ::SetDlgItemTextW(window, IDC_COUNT_EDIT, L"1");
+        const std::wstring dropped = ShownText(status);
+        ScriptWhen script({{[&] { return ShownText(status) != dropped; },
+                            [&] {
+                                progress = ShownText(status);
+                                SendKeys({VK_ESCAPE});
+                            }}});
+        PressKey(window, VK_RETURN);
+        stopped = ShownText(status);
+        PressKey(window, VK_ESCAPE);
+        EndIfStillOpen(window);
+    });
+    dialog.DoModal();
+
+    const std::wstring before = L"連結しています… ";
+    const std::wstring after = L"%\r\nEsc キーで中止できます";
+    ASSERT_GT(progress.size(), before.size() + after.size()) << progress;
+    EXPECT_EQ(progress.substr(0, before.size()), before);
+    EXPECT_EQ(progress.substr(progress.size() - after.size()), after);
+    const std::wstring share =
+        progress.substr(before.size(), progress.size() - before.size() - after.size());
+    EXPECT_EQ(share.find_first_not_of(L"0123456789"), std::wstring::npos) << share;
+    EXPECT_EQ(stopped, L"連結を中止しました。");
+    EXPECT_FALSE(EntryExists(m_folder / "longJ.txt"));
 }
 
 // A dialog whose command 500 fails on a full disk at `path`, as a join does.

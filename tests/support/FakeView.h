@@ -20,6 +20,8 @@ class FakeView : public JoinView {
     std::vector<std::string> cleanupReports;
     std::vector<std::pair<uint64_t, uint64_t>> progress;  // bytes read, of how many
     size_t countReadLimit = 0;
+    // Asks to stop once this many bytes have been read.
+    uint64_t stopOnceRead = UINT64_MAX;
 
     std::string ReadCountText(size_t maxBytes) override {
         countReadLimit = maxBytes;
@@ -37,7 +39,8 @@ class FakeView : public JoinView {
     void ReportCleanupFailure(const CException& error) override {
         cleanupReports.push_back(error.GetErrorMessage());
     }
-    void ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
+    bool ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
         progress.emplace_back(bytesRead, totalBytes);
+        return bytesRead < stopOnceRead;
     }
 };
