@@ -26,7 +26,7 @@ namespace {
 class PlainView : public JoinView {
     std::string ReadCountText(size_t) override { return "2"; }
     void SetStatusText(const char*) override {}
-    bool ConfirmOverwrite(const char*) override { return true; }
+    bool ConfirmOverwrite(const char*, const std::string&) override { return true; }
     void ReportCleanupFailure(const CException&) override {}
 };
 
@@ -112,8 +112,8 @@ void CALLBACK RunBench(HWND, UINT, UINT_PTR timer, DWORD) {
 int main(int argc, char** argv) {
     if (argc < 2 || !g_app.InitNames(::GetModuleHandleA(nullptr)))
         return 2;
-    g_droppedPath = argv[1];
-    s_bench.output = MakeOutputPath(g_droppedPath, SystemLeadBytes());
+    g_droppedPaths = {argv[1]};
+    s_bench.output = MakeOutputPath(g_droppedPaths[0], SystemLeadBytes());
     if (argc > 2)
         s_bench.runs = std::atoi(argv[2]);
     TimedDialog dialog;

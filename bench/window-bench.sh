@@ -58,7 +58,6 @@ use_drop_tool "$repo/build/native/bin/xdnd-drop"
 rm -f "$output"
 start_watched "$data" "$bin/Strandel.exe" "$bin/strandel-window-watch.exe"
 drop_on_window "$input"
-xdotool key Tab
 xdotool type 2
 
 # Seconds from the output's birth to its last change.
@@ -78,7 +77,7 @@ median() {
 }
 
 cat "$input" >/dev/null
-joined="status $(cp932 '連結が終わりました。')"
+joined="status 連結が終わりました。"
 : >"$session/cli"
 : >"$session/window"
 time_cli() {

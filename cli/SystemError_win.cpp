@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+#include "toolkit/text/WideText.h"
+
 Cause CauseOfSystemError(long error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
@@ -45,9 +47,5 @@ std::string SystemErrorText(long error, Language language) {
     // its other causes do.
     while (length > 0 && wcschr(L"\r\n .\x3002", wide[length - 1]) != nullptr)
         --length;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
-    std::string text(size, '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide, length, &text[0], size, nullptr, nullptr);
-    return text;
+    return Utf8FromWide(std::wstring(wide, length));
 }

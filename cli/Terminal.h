@@ -35,10 +35,9 @@ std::string Text(const char* programText);
 // A path in the program's code page as text for the terminal.
 std::string PathText(const std::string& path);
 
-// One argument of the command line in the program's code page. `held` is false when the code
-// page cannot hold it exactly (Windows: a character that the ANSI code page lacks); its text
-// then names nothing and has the default character in place of the others. `shown` is the
-// argument as the user typed it, as text for the terminal.
+// One argument of the command line in the program's code page (on Windows UTF-8). `held` is
+// false when that cannot hold it exactly (Windows: a lone surrogate, which UTF-8 lacks); its text
+// then names nothing. `shown` is the argument as the user typed it, as text for the terminal.
 struct Argument {
     std::string text;
     bool held;

@@ -4,33 +4,11 @@
 
 #include <shellapi.h>
 
-#include "toolkit/text/AnsiText.h"
+#include "toolkit/text/WideText.h"
 
 namespace terminal {
 
 namespace {
-
-std::wstring Wide(const std::string& text, UINT codePage) {
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(length, L'\0');
-    if (length > 0)
-        MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
-    return wide;
-}
-
-// A character that the code page lacks becomes its default character, not a near one: a
-// message must not name another file (tét.txt as tet.txt).
-std::string Narrow(const std::wstring& wide, UINT codePage) {
-    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(length, '\0');
-    if (length > 0)
-        WideCharToMultiByte(codePage, flags, wide.data(), size, &text[0], length, nullptr, nullptr);
-    return text;
-}
 
 HANDLE HandleOf(Stream stream) {
     return GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -61,7 +39,7 @@ long WriteAll(HANDLE handle, const char* data, size_t size) {
 // the bytes are in the console's code page, or in the ANSI code page without a console.
 long Write(Stream stream, const std::string& text) {
     std::wstring wide;
-    for (const wchar_t c : Wide(text, CP_UTF8)) {
+    for (const wchar_t c : WideFromUtf8(text)) {
         if (c == L'\n')
             wide += L'\r';
         wide += c;
@@ -69,7 +47,7 @@ long Write(Stream stream, const std::string& text) {
     const HANDLE handle = HandleOf(stream);
     if (!IsConsole(handle)) {
         const UINT console = GetConsoleOutputCP();
-        const std::string bytes = Narrow(wide, console != 0 ? console : CP_ACP);
+        const std::string bytes = BytesFromWide(wide, console != 0 ? console : CP_ACP);
         return WriteAll(handle, bytes.data(), bytes.size());
     }
     const wchar_t* next = wide.data();
@@ -107,8 +85,9 @@ std::string Text(const char* programText) {
     return programText;
 }
 
+// Paths are UTF-8 already.
 std::string PathText(const std::string& path) {
-    return Narrow(Wide(path, CP_ACP), CP_UTF8);
+    return path;
 }
 
 // Taken from the wide command line: the run-time library's narrow arguments have near characters
@@ -122,8 +101,9 @@ std::vector<Argument> ProgramArguments(int, char**) {
         return arguments;
     for (int i = 1; i < count; ++i) {
         Argument argument;
-        argument.held = AnsiFromWide(wide[i], argument.text);
-        argument.shown = Narrow(wide[i], CP_UTF8);
+        argument.text = Utf8FromWide(wide[i]);
+        argument.held = HoldsOnlyWholeCharacters(wide[i]);
+        argument.shown = argument.text;
         arguments.push_back(std::move(argument));
     }
     LocalFree(wide);

@@ -51,7 +51,7 @@ class TerminalView : public JoinView {
     void SetStatusText(const char*) override {}
 
     // Without a terminal to ask on and without -y, the answer is No.
-    bool ConfirmOverwrite(const char*) override {
+    bool ConfirmOverwrite(const char*, const std::string&) override {
         if (m_answer == Answer::yes)
             return true;
         if (m_answer == Answer::ask && terminal::InputIsInteractive()) {
@@ -109,9 +109,9 @@ int JoinFile(Console& console,
         console.Complain(file.shown, console.CauseText(Cause::nameNotHeld));
         return exitNotJoined;
     }
-    g_droppedPath = file.text;
+    g_droppedPaths = {file.text};
     TerminalView view(console, countText, answer,
-                      terminal::PathText(MakeOutputPath(g_droppedPath, SystemLeadBytes())));
+                      terminal::PathText(MakeOutputPath(g_droppedPaths[0], SystemLeadBytes())));
     console.AllowProgress(true);
     CFileException openFailure(CFileException::genericException, 0, "");
     try {

@@ -5,19 +5,23 @@
 #include "command/JoinView.h"
 #include "command/StatusTexts.h"
 
-std::string g_droppedPath;
+std::vector<std::string> g_droppedPaths;
 
-void TakeDroppedFile(DropHandle& drop, JoinView& view) {
-    // Filled beside the old path, so that running out of memory leaves that path as it was.
-    std::string path;
-    if (!drop.FirstPath(path)) {
-        // In its place the code page would name another file, and an older drop is not what the
+void TakeDroppedFiles(DroppedItems items, JoinView& view) {
+    if (!items.allHeld) {
+        // In its place the name would be that of another file, and an older drop is not what the
         // user asked for now: the next join has no input.
-        g_droppedPath.clear();
+        g_droppedPaths.clear();
         view.SetStatusText(kStatusNameNotHeld);
         return;
     }
-    path.resize(std::strlen(path.c_str()));
-    g_droppedPath.swap(path);
-    view.SetStatusText(kStatusFileDropped);
+    // A path ends at its first zero byte, as the system reads it.
+    for (std::string& path : items.paths)
+        path.resize(std::strlen(path.c_str()));
+    // Made before the paths change, so that running out of memory leaves the old ones.
+    const size_t count = items.paths.size();
+    const std::string text =
+        count == 1 ? std::string(kStatusFileDropped) : WithNumbers(kStatusFilesDropped, count);
+    g_droppedPaths.swap(items.paths);
+    view.SetStatusText(text.c_str());
 }

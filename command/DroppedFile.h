@@ -1,24 +1,25 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class JoinView;
 
-// The path of the first item of the most recent drop; empty until the first drop.
-extern std::string g_droppedPath;
+// The paths of the items of the most recent drop, in the order the system gave them; empty until
+// the first drop.
+extern std::vector<std::string> g_droppedPaths;
 
-// The platform's description of one drop.
-class DropHandle {
-  public:
-    // Sets `path` to the first item's path in the program's code page. Returns false when the
-    // code page cannot hold that path exactly; `path` then names no file and is not used.
-    virtual bool FirstPath(std::string& path) = 0;
-
-  protected:
-    ~DropHandle() = default;
+// The items of one drop, or of the command line that starts the program, as the system gave
+// them.
+struct DroppedItems {
+    std::vector<std::string> paths;
+    // False when a name holds what the program cannot hold exactly (on Windows a lone surrogate,
+    // which UTF-8 lacks): `paths` would then name other files.
+    bool allHeld = true;
 };
 
-// Keeps the first dropped item's path as the input of the next join and confirms the drop. A path
-// that the code page cannot hold is not kept, and neither is the path of an earlier drop: the
-// status text says why. When memory runs out the previous path stays and std::bad_alloc is thrown.
-void TakeDroppedFile(DropHandle& drop, JoinView& view);
+// Keeps the dropped items' paths as the input of the next join and confirms the drop with their
+// number. A drop with a name that cannot be held is not kept, and neither is an earlier drop:
+// the status text says why. When memory runs out the previous paths stay and std::bad_alloc is
+// thrown.
+void TakeDroppedFiles(DroppedItems items, JoinView& view);

@@ -1,6 +1,5 @@
 #include "command/JoinCommand.h"
 
-#include <cstdio>
 #include <string>
 
 #include "command/DroppedFile.h"
@@ -33,14 +32,113 @@ class RunFile : public CStdioFile {
     JoinView& m_view;
 };
 
-// A stopped run leaves no output behind: the user wants none of it, so the bytes still buffered
+// The final component of a path, as the question names the file.
+std::string FileNameOf(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// A stopped join leaves no output behind: the user wants none of it, so the bytes still buffered
 // are not wanted either, and a failure to write them is not reported.
 void RemoveStoppedOutput(RunFile& output, const std::string& outputPath) {
     try {
         output.Close();
     } catch (const CException&) {
     }
-    std::remove(outputPath.c_str());
+    native_file::Remove(outputPath);
+}
+
+// Joins one input into its output; sets no status text.
+JoinOutcome JoinFile(JoinView& view,
+                     const std::string& inputPath,
+                     int32_t groupSize,
+                     const char* question,
+                     CFileException* openFailure) {
+    const std::string outputPath = MakeOutputPath(inputPath, SystemLeadBytes());
+
+    // Released in reverse order: the output, then the input.
+    RunFile input(view);
+    RunFile output(view);
+    if (!input.Open(inputPath.c_str(), CStdioFile::modeRead, openFailure))
+        return JoinOutcome::inputNotOpened;
+    CFileFind finder;
+    // Without a question only a new file is made: a file that another program put under the
+    // output path after the test is asked about as if it had been there, and replaced only after
+    // Yes.
+    bool exists = finder.FindFile(outputPath.c_str());
+    for (;;) {
+        if (exists && !view.ConfirmOverwrite(question, FileNameOf(outputPath)))
+            return JoinOutcome::overwriteDeclined;
+        const unsigned create = exists ? CStdioFile::modeCreate : CStdioFile::modeCreateNew;
+        if (output.Open(outputPath.c_str(), create | CStdioFile::modeWrite, openFailure))
+            break;
+        if (exists || !finder.FindFile(outputPath.c_str()))
+            return JoinOutcome::outputNotOpened;
+        exists = true;
+    }
+    output.ReadAheadWhenIdle(input);
+    try {
+        ReadProgress reported(input, input.SizeAtOpen(), view);
+        JoinLines(reported, output, groupSize);
+    } catch (const JoinStopped&) {
+        RemoveStoppedOutput(output, outputPath);
+        input.Close();
+        return JoinOutcome::stopped;
+    }
+    input.Close();
+    output.Close();
+    return JoinOutcome::joined;
+}
+
+// One file, or none dropped yet, is told in the texts of a single join.
+JoinOutcome JoinSingleFile(JoinView& view, int32_t groupSize, CFileException* openFailure) {
+    const std::string inputPath = g_droppedPaths.empty() ? std::string() : g_droppedPaths[0];
+    const JoinOutcome outcome =
+        JoinFile(view, inputPath, groupSize, kOverwriteQuestion, openFailure);
+    switch (outcome) {
+        case JoinOutcome::inputNotOpened:
+            view.SetStatusText(kStatusInputNotOpened);
+            break;
+        case JoinOutcome::outputNotOpened:
+            view.SetStatusText(kStatusOutputNotOpened);
+            break;
+        case JoinOutcome::joined:
+            view.SetStatusText(kStatusJoined);
+            break;
+        case JoinOutcome::stopped:
+            view.SetStatusText(kStatusStopped);
+            break;
+        case JoinOutcome::countMissing:
+        case JoinOutcome::overwriteDeclined:
+            break;
+    }
+    return outcome;
+}
+
+// Every file of the drop in turn. One that is not joined (a folder, a file that cannot be
+// opened, an output that may not be replaced) is counted and the run goes on; a failure during
+// a join ends the run at that file, and the count of those joined before it is shown too. Stop
+// ends the whole run; the outputs joined before stay.
+JoinOutcome JoinEveryFile(JoinView& view, int32_t groupSize, CFileException* openFailure) {
+    const size_t total = g_droppedPaths.size();
+    size_t joined = 0;
+    JoinOutcome outcome = JoinOutcome::joined;
+    try {
+        for (const std::string& inputPath : g_droppedPaths) {
+            outcome = JoinFile(view, inputPath, groupSize, kOverwriteNamedQuestion, openFailure);
+            if (outcome == JoinOutcome::stopped) {
+                view.SetStatusText(kStatusStopped);
+                return outcome;
+            }
+            if (outcome == JoinOutcome::joined)
+                ++joined;
+        }
+    } catch (...) {
+        view.SetStatusText(WithNumbers(kStatusFilesJoined, total, joined).c_str());
+        throw;
+    }
+    view.SetStatusText(WithNumbers(kStatusFilesJoined, total, joined).c_str());
+    return outcome;
 }
 
 }  // namespace
@@ -52,44 +150,7 @@ JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure) {
         return JoinOutcome::countMissing;
     }
     const int32_t groupSize = GroupSizeFromCountText(countText.c_str());
-    const std::string outputPath = MakeOutputPath(g_droppedPath, SystemLeadBytes());
-
-    // Released in reverse order: the output, then the input.
-    RunFile input(view);
-    RunFile output(view);
-    if (!input.Open(g_droppedPath.c_str(), CStdioFile::modeRead, openFailure)) {
-        view.SetStatusText(kStatusInputNotOpened);
-        return JoinOutcome::inputNotOpened;
-    }
-    CFileFind finder;
-    // Without a question only a new file is made: a file that another program put under the
-    // output path after the test is asked about as if it had been there, and replaced only after
-    // Yes.
-    bool exists = finder.FindFile(outputPath.c_str());
-    for (;;) {
-        if (exists && !view.ConfirmOverwrite(kOverwriteQuestion))
-            return JoinOutcome::overwriteDeclined;
-        const unsigned create = exists ? CStdioFile::modeCreate : CStdioFile::modeCreateNew;
-        if (output.Open(outputPath.c_str(), create | CStdioFile::modeWrite, openFailure))
-            break;
-        if (exists || !finder.FindFile(outputPath.c_str())) {
-            view.SetStatusText(kStatusOutputNotOpened);
-            return JoinOutcome::outputNotOpened;
-        }
-        exists = true;
-    }
-    output.ReadAheadWhenIdle(input);
-    try {
-        ReadProgress reported(input, input.SizeAtOpen(), view);
-        JoinLines(reported, output, groupSize);
-    } catch (const JoinStopped&) {
-        RemoveStoppedOutput(output, outputPath);
-        input.Close();
-        view.SetStatusText(kStatusStopped);
-        return JoinOutcome::stopped;
-    }
-    input.Close();
-    output.Close();
-    view.SetStatusText(kStatusJoined);
-    return JoinOutcome::joined;
+    if (g_droppedPaths.size() <= 1)
+        return JoinSingleFile(view, groupSize, openFailure);
+    return JoinEveryFile(view, groupSize, openFailure);
 }

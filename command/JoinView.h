@@ -13,8 +13,9 @@ class JoinView {
     virtual std::string ReadCountText(size_t maxBytes) = 0;
     // Replaces the whole status text.
     virtual void SetStatusText(const char* text) = 0;
-    // Asks whether an existing output may be replaced; true for Yes.
-    virtual bool ConfirmOverwrite(const char* question) = 0;
+    // Asks `question` before the existing output `outputName` (the file's name, without its
+    // folder) is replaced; "%1" in the question stands for that name. True for Yes.
+    virtual bool ConfirmOverwrite(const char* question, const std::string& outputName) = 0;
     // Shows at once a failure that arose while a file was closed on the way out of a run that
     // was already failing; the run's own failure is reported afterwards by its caller.
     virtual void ReportCleanupFailure(const CException& error) = 0;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes the pictures of Strandel's main window, of a join in progress and of the About box in
 # docs/ from the 32-bit product, under Xvfb and 32-bit Wine (through qemu-i386 where the machine
-# runs no 32-bit code), and those of the main window and of a join under the English locale.
+# runs no 32-bit code), those of the main window and of a join under the English locale, and
+# three of files joined: three files taken at once, the question that names its file, and a
+# Japanese name on an English Windows.
 #   screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,12 +21,37 @@ bin=$(pwd)/build/win32/bin
 source scripts/wine-session.sh
 trap end_wine_session EXIT
 
-# Starts the program in the session and takes the picture of its main window into FILE.
+# Starts the program in the session with the ARGUMENTS and takes the picture of its main window
+# into FILE.
+#   picture_main_window FILE [ARGUMENT...]
 picture_main_window() {
-    start_watched_window "$session" "$bin/Strandel.exe" "$bin/strandel-window-watch.exe" ||
+    start_watched_window "$session" "$bin/Strandel.exe" "$bin/strandel-window-watch.exe" "${@:2}" ||
         { echo "the main window did not appear" >&2; exit 1; }
     read -r left top right bottom <<<"$(window_rect rect)"
     take_screenshot "$1" "$left" "$top" "$right" "$bottom"
+}
+
+# Files in the session's folder, with lines to join; each NAME.txt, its Windows path in $paths.
+#   make_inputs NAME...
+make_inputs() {
+    paths=()
+    mkdir -p "$session/data"
+    for name in "$@"; do
+        printf '札幌\n1.5\n12\n東京\n2.5\n18\n' >"$session/data/$name.txt"
+        paths+=("$(winepath_of "$session/data/$name.txt")")
+    done
+}
+
+# Joins by 3 with the window's keys and takes the picture of the question over the main window
+# into FILE; Yes replaces the file.
+picture_question() {
+    xdotool type 3
+    xdotool key Return
+    wait_for "$session/watch.log" 60 -q '^boxrect ' || { echo "no question came" >&2; exit 1; }
+    take_screenshot "$1" "$left" "$top" "$right" "$bottom"
+    xdotool key Return
+    wait_for "$session/watch.log" 60 -q '^status .*連結が終わりました' ||
+        { echo "the join did not end" >&2; exit 1; }
 }
 
 close_main_window() {
@@ -44,7 +71,6 @@ picture_join_in_progress() {
     build/native/bin/xdnd-drop $(((left + right) / 2)) $(((top + bottom) / 2)) "$input" ||
         { echo "the drop did not go through" >&2; exit 1; }
     wait_for_status_texts $((others + 1)) $'[^\r]' || { echo "the drop was not taken" >&2; exit 1; }
-    xdotool key Tab
     xdotool type 1
     xdotool key Return
     # Past 0%, which looks as if nothing happened.
@@ -57,8 +83,8 @@ picture_join_in_progress() {
 }
 
 # How many status texts the watcher has seen whose first line ends in END: the progress ends
-# its first line in % and CR, the other texts are of one line. The watcher reads them in the
-# ANSI code page, which may not hold them, so they are told apart by that alone.
+# its first line in % and CR, the other texts are of one line, so they are told apart by that
+# alone.
 status_texts_ending() {
     LC_ALL=C grep -acE "^status .*$1\$" "$session/watch.log" || true
 }
@@ -99,5 +125,32 @@ close_main_window
     picture_join_in_progress docs/join-progress-en.png
     close_main_window
 )
+
+# Three files taken at once, as a drop on the window or on the program's icon takes them; the
+# output of the second is there already, so the question names it.
+(
+    source scripts/wine-session.sh
+    trap end_wine_session EXIT
+    start_wine_session
+    make_inputs 札幌 売上 東京
+    printf 'old\n' >"$session/data/売上J.txt"
+    picture_main_window docs/drop-three-files.png "${paths[@]}"
+    picture_question docs/overwrite-named.png
+    close_main_window
+)
+
+# A Japanese name, which code page 1252 cannot hold, joined on an English Windows.
+(
+    export STRANDEL_WINE_LOCALE=en_US.UTF-8
+    source scripts/wine-session.sh
+    trap end_wine_session EXIT
+    start_wine_session
+    make_inputs データ Café
+    printf 'old\n' >"$session/data/データJ.txt"
+    picture_main_window "$session/started.png" "${paths[@]}"
+    picture_question docs/english-japanese-name.png
+    close_main_window
+)
 echo "wrote docs/main-window.png, docs/join-progress.png, docs/about-box.png," \
-    "docs/main-window-en.png and docs/join-progress-en.png"
+    "docs/main-window-en.png, docs/join-progress-en.png, docs/drop-three-files.png," \
+    "docs/overwrite-named.png and docs/english-japanese-name.png"

@@ -12,8 +12,9 @@
 #                                         --no-display: no display at all, for programs that
 #                                         show no window (the benchmark, a test that needs a
 #                                         Wine server of its own)
-#   start_watched_window DIR PROGRAM WATCH_EXE   starts PROGRAM from the folder DIR, as Explorer
-#                                         does, beside the window watcher, whose lines go to
+#   start_watched_window DIR PROGRAM WATCH_EXE [ARGUMENT...]   starts PROGRAM with the
+#                                         ARGUMENTS from the folder DIR, as Explorer does,
+#                                         beside the window watcher, whose lines go to
 #                                         $session/watch.log; waits until the main window is up
 #                                         (1 when it is not). Sets app_pid.
 #   wait_for FILE SECONDS GREP_ARGUMENTS  until grep finds them in FILE; 1 after SECONDS
@@ -72,7 +73,7 @@ start_wine_session() {
 }
 
 start_watched_window() {
-    (cd "$1" && "$WINE" "$2") &
+    (cd "$1" && "$WINE" "$2" "${@:4}") &
     app_pid=$!
     "$WINE" "$3" >"$session/watch.log" 2>/dev/null &
     wait_for "$session/watch.log" 600 -q '^rect '

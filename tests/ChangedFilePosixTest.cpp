@@ -153,14 +153,14 @@ TEST(ChangedInputTest, ChangesThatLoseNothingPass) {
 // a cut would pass for the join of the file the user dropped.
 TEST(ChangedInputTest, AnInputCutDuringTheQuestionFailsTheJoin) {
     struct CuttingView : FakeView {
-        bool ConfirmOverwrite(const char* question) override {
-            EXPECT_EQ(truncate(g_droppedPath.c_str(), 2), 0);
-            return FakeView::ConfirmOverwrite(question);
+        bool ConfirmOverwrite(const char* question, const std::string& outputName) override {
+            EXPECT_EQ(truncate(g_droppedPaths[0].c_str(), 2), 0);
+            return FakeView::ConfirmOverwrite(question, outputName);
         }
     };
     TempFolder folder;
-    g_droppedPath = folder / "list.txt";
-    WriteFileBytes(g_droppedPath, "a\nb\nc\n");
+    g_droppedPaths = {folder / "list.txt"};
+    WriteFileBytes(g_droppedPaths[0], "a\nb\nc\n");
     WriteFileBytes(folder / "listJ.txt", "old");
     CuttingView view;
     view.countText = "1";
@@ -169,7 +169,7 @@ TEST(ChangedInputTest, AnInputCutDuringTheQuestionFailsTheJoin) {
     const auto failure = FileFailureOf([&] { RunJoinCommand(view); });
     ASSERT_TRUE(failure) << "the cut input was reported as joined";
     EXPECT_EQ(failure->GetErrorMessage(),
-              "An unknown error occurred while accessing " + g_droppedPath + ".");
+              "An unknown error occurred while accessing " + g_droppedPaths[0] + ".");
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_TRUE(view.cleanupReports.empty());
     EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);

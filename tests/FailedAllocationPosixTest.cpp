@@ -25,7 +25,7 @@ TEST(FailedAllocationPosixTest, EachFailureLeavesNothingBehind) {
         input += "line of the input\n";
     const std::string expected = ReferenceJoin(input, 3);
     WriteFileBytes(folder / "list.txt", input);
-    g_droppedPath = folder / "list.txt";
+    g_droppedPaths = {folder / "list.txt"};
     const size_t threadsBefore = ThreadsOfThisProcess();
 
     for (const FailingCalls::Kind kind : {FailingCalls::allocation, FailingCalls::threadStart}) {

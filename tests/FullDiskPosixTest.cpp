@@ -65,7 +65,7 @@ TEST_P(FullDiskTest, ReportsTheOutputOnceAndKeepsWhatWasWritten) {
     while (input.size() < c.inputBytes)
         input += "0123456\n";
     WriteFileBytes(diskPath + "/list.txt", input);
-    g_droppedPath = diskPath + "/list.txt";
+    g_droppedPaths = {diskPath + "/list.txt"};
     const std::string outputPath = diskPath + "/listJ.txt";
     FakeView view;
     view.countText = "1";
@@ -119,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Tmpfs,
 TEST(FullDiskCleanupTest, AnotherFailureOfTheCleanupIsShownOnce) {
     struct CuttingView : FakeView {
         std::string inputFile;
-        bool ConfirmOverwrite(const char* question) override {
+        bool ConfirmOverwrite(const char* question, const std::string& outputName) override {
             EXPECT_EQ(truncate(inputFile.c_str(), 20000), 0);
-            return FakeView::ConfirmOverwrite(question);
+            return FakeView::ConfirmOverwrite(question, outputName);
         }
     };
     TempFolder folder;
@@ -133,8 +133,8 @@ TEST(FullDiskCleanupTest, AnotherFailureOfTheCleanupIsShownOnce) {
     CuttingView view;
     view.inputFile = folder / "list.txt";
     WriteFileBytes(view.inputFile, std::string(40000, 'a'));
-    g_droppedPath = diskPath + "/list.txt";
-    ASSERT_EQ(symlink(view.inputFile.c_str(), g_droppedPath.c_str()), 0);
+    g_droppedPaths = {diskPath + "/list.txt"};
+    ASSERT_EQ(symlink(view.inputFile.c_str(), g_droppedPaths[0].c_str()), 0);
     WriteFileBytes(diskPath + "/listJ.txt", "");
     disk.FillUp();
     view.countText = "1";
@@ -143,7 +143,7 @@ TEST(FullDiskCleanupTest, AnotherFailureOfTheCleanupIsShownOnce) {
     const auto failure = FileFailureOf([&] { RunJoinCommand(view); });
     ASSERT_TRUE(failure) << "the cut input was reported as joined";
     EXPECT_EQ(failure->GetErrorMessage(),
-              "An unknown error occurred while accessing " + g_droppedPath + ".");
+              "An unknown error occurred while accessing " + g_droppedPaths[0] + ".");
     EXPECT_EQ(view.cleanupReports,
               std::vector<std::string>{"Disk full while accessing " + diskPath + "/listJ.txt."});
     EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);

@@ -45,7 +45,7 @@ using file_holder::kRefused;
 TEST(HeldFileTest, InputHeldByAnotherProgramIsNotJoined) {
     TempFolder folder;
     WriteFileBytes(folder / "list.txt", "a\nb\n");
-    g_droppedPath = folder / "list.txt";
+    g_droppedPaths = {folder / "list.txt"};
     FakeView view;
     view.countText = "2";
 

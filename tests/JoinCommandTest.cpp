@@ -15,14 +15,14 @@ namespace {
 class JoinCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_droppedPath.clear();
+        g_droppedPaths.clear();
         view.countText = "2";
     }
 
     // Drops `name` from the test folder with `content`.
     void DropFile(const std::string& name, const std::string& content) {
         WriteFileBytes(folder / name, content);
-        g_droppedPath = folder / name;
+        g_droppedPaths = {folder / name};
     }
 
     TempFolder folder;
@@ -64,9 +64,9 @@ TEST_F(JoinCommandTest, CountTextGivesTheGroupSize) {
 TEST_F(JoinCommandTest, InputThatCannotBeOpenedAsksForADrop) {
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::inputNotOpened);  // nothing dropped yet
     MakeFolder(folder / "dir");
-    g_droppedPath = folder / "dir";
+    g_droppedPaths = {folder / "dir"};
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::inputNotOpened);
-    g_droppedPath = folder / "vanished.txt";
+    g_droppedPaths = {folder / "vanished.txt"};
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::inputNotOpened);
     EXPECT_EQ(view.statusTexts, std::vector<std::string>(3, kStatusInputNotOpened));
     EXPECT_FALSE(EntryExists(folder / "dirJ"));
@@ -109,9 +109,9 @@ TEST_F(JoinCommandTest, OutputThatCannotBeOpenedIsReportedAndLeftAlone) {
     WriteFileBytes(folder / "bJ.txt", "keep");
     MakeReadOnly(folder / "bJ.txt");
     view.answers = {true, true};
-    g_droppedPath = folder / "a.txt";
+    g_droppedPaths = {folder / "a.txt"};
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::outputNotOpened);
-    g_droppedPath = folder / "b.txt";
+    g_droppedPaths = {folder / "b.txt"};
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::outputNotOpened);
     EXPECT_EQ(view.questions.size(), 2u);
     EXPECT_EQ(view.statusTexts, std::vector<std::string>(2, kStatusOutputNotOpened));
@@ -182,52 +182,105 @@ TEST_F(JoinCommandTest, LeavesNoFileOpenAfterAnyRun) {
     EXPECT_TRUE(output.Open((folder / "listJ.txt").c_str(), CStdioFile::modeRead));
 }
 
-struct FakeDrop : DropHandle {
-    std::string path;
-    bool held = true;
-    bool FirstPath(std::string& firstPath) override {
-        firstPath = path;
-        return held;
-    }
-};
-
-TEST_F(JoinCommandTest, DropKeepsTheFirstPathAndConfirms) {
-    FakeDrop drop;
-    drop.path = std::string(300, 'p') + "\\list.txt";
-    TakeDroppedFile(drop, view);
-    EXPECT_EQ(g_droppedPath, drop.path);
-    drop.path = "C:\\other.txt";
-    TakeDroppedFile(drop, view);
-    EXPECT_EQ(g_droppedPath, "C:\\other.txt");
-    EXPECT_EQ(view.statusTexts, std::vector<std::string>(2, kStatusFileDropped));
+TEST_F(JoinCommandTest, ADropKeepsEveryPathInOrderAndSaysHowManyThereAre) {
+    TakeDroppedFiles({{std::string(300, 'p') + "\\list.txt"}}, view);
+    EXPECT_EQ(g_droppedPaths, std::vector<std::string>{std::string(300, 'p') + "\\list.txt"});
+    TakeDroppedFiles({{"C:\\b.txt", "C:\\a.txt", "C:\\c"}}, view);
+    EXPECT_EQ(g_droppedPaths, (std::vector<std::string>{"C:\\b.txt", "C:\\a.txt", "C:\\c"}));
+    TakeDroppedFiles({{"C:\\other.txt"}}, view);
+    EXPECT_EQ(g_droppedPaths, std::vector<std::string>{"C:\\other.txt"});
+    EXPECT_EQ(view.statusTexts,
+              (std::vector<std::string>{kStatusFileDropped, "3 個のファイルがドロップされました。",
+                                        kStatusFileDropped}));
 }
 
 // The path ends at its first zero byte, as the system reads it: what follows must not shape the
 // output's name, which here would be the input's own.
 TEST_F(JoinCommandTest, ADroppedPathEndsAtItsFirstZeroByte) {
-    DropFile("list.txt", "a\nb\n");
-    FakeDrop drop;
-    drop.path = g_droppedPath + std::string("\0.bak", 5);
-    TakeDroppedFile(drop, view);
-    EXPECT_EQ(g_droppedPath, folder / "list.txt");
-    view.answers = {true};
+    WriteFileBytes(folder / "list.txt", "a\nb\n");
+    TakeDroppedFiles({{folder / "list.txt" + std::string("\0.bak", 5)}}, view);
+    EXPECT_EQ(g_droppedPaths, std::vector<std::string>{folder / "list.txt"});
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
     EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "a,b\r\n");
 }
 
-// A name that the code page cannot hold would name another file; the older drop is not joined
-// in its place either.
-TEST_F(JoinCommandTest, ADropWhoseNameTheCodePageCannotHoldLeavesNoInput) {
+// A name that cannot be held would name another file; the older drop is not joined in its place
+// either.
+TEST_F(JoinCommandTest, ADropWithANameThatCannotBeHeldLeavesNoInput) {
     DropFile("list.txt", "a\nb\n");
-    FakeDrop drop;
-    drop.path = "t?t.txt";
-    drop.held = false;
-    TakeDroppedFile(drop, view);
-    EXPECT_EQ(g_droppedPath, "");
+    TakeDroppedFiles({{folder / "list.txt", "t?t.txt"}, false}, view);
+    EXPECT_TRUE(g_droppedPaths.empty());
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::inputNotOpened);
     EXPECT_EQ(view.statusTexts,
               (std::vector<std::string>{kStatusNameNotHeld, kStatusInputNotOpened}));
     EXPECT_FALSE(EntryExists(folder / "listJ.txt"));
+}
+
+// Each file as one file is joined alone, in the order of the drop; one that is not joined (No, a
+// folder) is counted, and the question names the output it asks about.
+TEST_F(JoinCommandTest, JoinsEveryDroppedFileInTurnAndCountsThoseNotJoined) {
+    WriteFileBytes(folder / "a.txt", "1\n2\n");
+    WriteFileBytes(folder / "b.txt", "3\n4\n");
+    WriteFileBytes(folder / "bJ.txt", "keep");
+    MakeFolder(folder / "dir");
+    WriteFileBytes(folder / "c.txt", "5\n6\n");
+    WriteFileBytes(folder / "cJ.txt", "replace");
+    g_droppedPaths = {folder / "a.txt", folder / "b.txt", folder / "dir", folder / "c.txt"};
+    view.answers = {false, true};
+
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
+    EXPECT_EQ(ReadFileBytes(folder / "aJ.txt"), "1,2\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "bJ.txt"), "keep");
+    EXPECT_FALSE(EntryExists(folder / "dirJ"));
+    EXPECT_EQ(ReadFileBytes(folder / "cJ.txt"), "5,6\r\n");
+    EXPECT_EQ(view.questions, (std::vector<std::string>{"ファイル「bJ.txt」を上書きします。",
+                                                        "ファイル「cJ.txt」を上書きします。"}));
+    EXPECT_EQ(view.statusTexts,
+              std::vector<std::string>{"4 個のファイルのうち 2 個の連結が終わりました。"});
+}
+
+// Stop ends the whole run: the file being joined leaves no output, whatever its name (é in
+// UTF-8), the files after it are not joined, and those before it stay joined.
+TEST_F(JoinCommandTest, StopEndsTheRunOfSeveralFilesAtTheFileBeingJoined) {
+    WriteFileBytes(folder / "a.txt", "1\n2\n");
+    WriteFileBytes(folder / "caf\xC3\xA9.txt", std::string(100, 'b') + "\n");
+    WriteFileBytes(folder / "c.txt", "5\n6\n");
+    g_droppedPaths = {folder / "a.txt", folder / "caf\xC3\xA9.txt", folder / "c.txt"};
+    view.stopOnceRead = 50;
+
+    EXPECT_EQ(RunJoinCommand(view), JoinOutcome::stopped);
+    EXPECT_EQ(ReadFileBytes(folder / "aJ.txt"), "1,2\r\n");
+    EXPECT_FALSE(EntryExists(folder / "caf\xC3\xA9J.txt"));
+    EXPECT_FALSE(EntryExists(folder / "cJ.txt"));
+    EXPECT_EQ(view.statusTexts, std::vector<std::string>{kStatusStopped});
+}
+
+// A view whose progress report fails, as a read would, as soon as the second join starts.
+class FailingView : public FakeView {
+  public:
+    bool ShowProgress(uint64_t bytesRead, uint64_t totalBytes) override {
+        if (bytesRead == 0 && ++m_joinsStarted == 2)
+            throw CFileException(CFileException::genericException, 5, "b.txt");
+        return FakeView::ShowProgress(bytesRead, totalBytes);
+    }
+
+  private:
+    int m_joinsStarted = 0;
+};
+
+TEST_F(JoinCommandTest, AFailureEndsTheRunAtItsFileAndTheCountOfThoseJoinedIsShown) {
+    FailingView failing;
+    failing.countText = "2";
+    WriteFileBytes(folder / "a.txt", "1\n2\n");
+    WriteFileBytes(folder / "b.txt", "3\n4\n");
+    WriteFileBytes(folder / "c.txt", "5\n6\n");
+    g_droppedPaths = {folder / "a.txt", folder / "b.txt", folder / "c.txt"};
+
+    EXPECT_THROW(RunJoinCommand(failing), CFileException);
+    EXPECT_EQ(ReadFileBytes(folder / "aJ.txt"), "1,2\r\n");
+    EXPECT_FALSE(EntryExists(folder / "cJ.txt"));
+    EXPECT_EQ(failing.statusTexts,
+              std::vector<std::string>{"3 個のファイルのうち 1 個の連結が終わりました。"});
 }
 
 TEST(StatusTextTest, TextsAreStoredInTheProgramsCodePage) {

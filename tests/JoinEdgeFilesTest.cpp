@@ -16,7 +16,7 @@
 
 namespace {
 
-// Windows takes names of 260 bytes or more only in the long form; the program never does.
+// Windows takes names of 260 characters or more only in the long form; the program never does.
 std::string CreatablePath(const std::string& path) {
 #ifdef _WIN32
     return "\\\\?\\" + path;
@@ -25,13 +25,7 @@ std::string CreatablePath(const std::string& path) {
 #endif
 }
 
-#ifdef _WIN32
-// The code page is the system's: the test runs under code page 932 or is skipped.
-class ShiftJisCodePage {
-  public:
-    ShiftJisCodePage() {}
-};
-#else
+#ifndef _WIN32
 // Makes the character type Shift_JIS for the life of the object, as a Japanese user's locale
 // would. scripts/install-deps.sh makes the locale once for the machine.
 class ShiftJisCodePage {
@@ -48,7 +42,7 @@ class ShiftJisCodePage {
 
 class JoinEdgeFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override { g_droppedPath.clear(); }
+    void SetUp() override { g_droppedPaths.clear(); }
 
     TempFolder folder;
     FakeView view;
@@ -68,7 +62,7 @@ TEST_F(JoinEdgeFilesTest, BinaryFileJoinsLikeTheReference) {
         content += static_cast<char>(b);  // 0x1B to 0xFF, then 0x00 to 0x19
     content += "\x1a tail that is never read\n";
     WriteFileBytes(folder / "data.bin", content);
-    g_droppedPath = folder / "data.bin";
+    g_droppedPaths = {folder / "data.bin"};
 
     for (const int32_t groupSize : {1, 3, 0}) {
         view.countText = std::to_string(groupSize);
@@ -79,18 +73,20 @@ TEST_F(JoinEdgeFilesTest, BinaryFileJoinsLikeTheReference) {
     }
 }
 
+// The names of a Shift_JIS locale on Linux; Windows holds paths in UTF-8, where no byte of a
+// character beyond ASCII looks like a separator or a dot.
+#ifndef _WIN32
 // 表 (0x95 0x5C) ends the extension and ソ (0x83 0x5C) starts the folder name: both second
 // bytes look like a backslash but belong to their character.
 TEST_F(JoinEdgeFilesTest, TrailByte5CInRealNamesIsNoSeparator) {
     const ShiftJisCodePage codePage;
     if (!SystemLeadBytes().IsLead('\x95'))
-        GTEST_SKIP() << "no Shift_JIS code page here (on Linux: no ja_JP.SJIS locale; "
-                        "scripts/install-deps.sh makes it)";
+        GTEST_SKIP() << "no ja_JP.SJIS locale here (scripts/install-deps.sh makes it)";
     const char separator = (folder / "").back();
     const std::string software = folder / "\x83\x5C\x83\x74\x83\x67";
     MakeFolder(software);
     WriteFileBytes(software + separator + "memo.\x95\x5C", "a\nb\n");
-    g_droppedPath = software + separator + "memo.\x95\x5C";
+    g_droppedPaths = {software + separator + "memo.\x95\x5C"};
     view.countText = "2";
 
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
@@ -98,7 +94,6 @@ TEST_F(JoinEdgeFilesTest, TrailByte5CInRealNamesIsNoSeparator) {
     EXPECT_FALSE(EntryExists(software + separator + "memo.\x95\x5CJ"));
 }
 
-#ifndef _WIN32
 // A UTF-8 folder name whose last byte is a Shift_JIS lead byte (め ends in 0x81): the "/" after
 // it still separates, so the output lies beside the input and not in a folder of another name.
 TEST_F(JoinEdgeFilesTest, SlashAfterALeadByteStillSeparates) {
@@ -110,7 +105,7 @@ TEST_F(JoinEdgeFilesTest, SlashAfterALeadByteStillSeparates) {
     MakeFolder(folder / ("2024J." + matome));
     WriteFileBytes(folder / ("2024." + matome + "/data"), "a\nb\n");
     WriteFileBytes(folder / ("2024J." + matome + "/data"), "keep");
-    g_droppedPath = folder / ("2024." + matome + "/data");
+    g_droppedPaths = {folder / ("2024." + matome + "/data")};
     view.countText = "2";
 
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
@@ -152,7 +147,7 @@ TEST_P(PathLengthTest, OpensOnlyPathsUnder260Bytes) {
     const std::string input = prefix + name + extension;
     const std::string output = prefix + name + "J" + extension;
     WriteFileBytes(CreatablePath(input), "a\nb\n");
-    g_droppedPath = input;
+    g_droppedPaths = {input};
     view.countText = "2";
 
     EXPECT_EQ(RunJoinCommand(view), c.outcome);

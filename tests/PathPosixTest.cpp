@@ -26,7 +26,7 @@ TEST(OutputLinkPosixTest, ADanglingLinkIsNotWrittenThrough) {
     MakeFolder(folder / "elsewhere");
     const std::string target = folder / "elsewhere/target.txt";
     ASSERT_EQ(symlink(target.c_str(), (folder / "listJ.txt").c_str()), 0);
-    g_droppedPath = folder / "list.txt";
+    g_droppedPaths = {folder / "list.txt"};
     FakeView view;
     view.countText = "2";
     view.answers = {true};
@@ -45,7 +45,7 @@ TEST(OutputLinkPosixTest, ALinkToAnExistingFileIsWrittenThrough) {
     WriteFileBytes(folder / "list.txt", "a\nb\n");
     WriteFileBytes(folder / "target.txt", "old");
     ASSERT_EQ(symlink((folder / "target.txt").c_str(), (folder / "listJ.txt").c_str()), 0);
-    g_droppedPath = folder / "list.txt";
+    g_droppedPaths = {folder / "list.txt"};
     FakeView view;
     view.countText = "2";
     view.answers = {true};
@@ -78,7 +78,7 @@ TEST(DeepFolderPosixTest, ARelativePathThatCannotBeMadeFullIsNotOpened) {
     CStdioFile input;
     const bool opened = input.Open("list.txt", CStdioFile::modeRead);
     input.Close();
-    g_droppedPath = "list.txt";
+    g_droppedPaths = {"list.txt"};
     FakeView view;
     view.countText = "2";
     const JoinOutcome outcome = RunJoinCommand(view);

@@ -21,8 +21,8 @@ namespace {
 // operating system, reached through an ordinary name.
 TEST(ReadErrorPosixTest, IsReportedWithTheInputPath) {
     TempFolder folder;
-    g_droppedPath = folder / "mem.txt";
-    ASSERT_EQ(symlink("/proc/self/mem", g_droppedPath.c_str()), 0);
+    g_droppedPaths = {folder / "mem.txt"};
+    ASSERT_EQ(symlink("/proc/self/mem", g_droppedPaths[0].c_str()), 0);
     FakeView view;
     view.countText = "2";
 
@@ -32,7 +32,7 @@ TEST(ReadErrorPosixTest, IsReportedWithTheInputPath) {
     EXPECT_EQ(failure->m_cause, CFileException::genericException);
     EXPECT_EQ(failure->m_osError, EIO);
     EXPECT_EQ(failure->GetErrorMessage(),
-              "An unknown error occurred while accessing " + g_droppedPath + ".");
+              "An unknown error occurred while accessing " + g_droppedPaths[0] + ".");
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_TRUE(view.cleanupReports.empty());
     EXPECT_EQ(ReadFileBytes(folder / "memJ.txt"), "");
@@ -51,7 +51,7 @@ TEST(ReadErrorPosixTest, EachFailedReadFailsTheJoinOrIsNotNeeded) {
         input += std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
     const std::string expected = ReferenceJoin(input, 3);
     WriteFileBytes(folder / "list.txt", input);
-    g_droppedPath = folder / "list.txt";
+    g_droppedPaths = {folder / "list.txt"};
     const size_t threadsBefore = ThreadsOfThisProcess();
 
     size_t failedJoins = 0;
@@ -74,7 +74,7 @@ TEST(ReadErrorPosixTest, EachFailedReadFailsTheJoinOrIsNotNeeded) {
             EXPECT_EQ(failure->m_cause, CFileException::genericException);
             EXPECT_EQ(failure->m_osError, EIO);
             EXPECT_EQ(failure->GetErrorMessage(),
-                      "An unknown error occurred while accessing " + g_droppedPath + ".");
+                      "An unknown error occurred while accessing " + g_droppedPaths[0] + ".");
             EXPECT_TRUE(view.statusTexts.empty());
         } else {
             EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), expected);

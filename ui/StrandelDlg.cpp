@@ -1,14 +1,15 @@
 #include "ui/StrandelDlg.h"
 
+#include <imm.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
 #include "command/ProgressText.h"
 #include "res/resource.h"
-#include "toolkit/text/AnsiText.h"
 #include "toolkit/text/WideText.h"
 #include "toolkit/window/FailureReport.h"
 #include "toolkit/window/PaintDC.h"
@@ -20,19 +21,24 @@
 namespace {
 
 // One drop as the shell delivers it; the shell's record of it is released once read.
-class ShellDrop : public DropHandle {
+class ShellDrop {
   public:
     explicit ShellDrop(HDROP drop) : m_drop(drop) {}
     ~ShellDrop() { ::DragFinish(m_drop); }
     ShellDrop(const ShellDrop&) = delete;
     ShellDrop& operator=(const ShellDrop&) = delete;
 
-    // Asked for the wide name: the narrow one would have near characters in place of those that
-    // the ANSI code page lacks, and so name another file.
-    bool FirstPath(std::string& path) override {
-        std::wstring wide(::DragQueryFileW(m_drop, 0, nullptr, 0), L'\0');
-        ::DragQueryFileW(m_drop, 0, &wide[0], static_cast<UINT>(wide.size() + 1));
-        return AnsiFromWide(wide, path);
+    // Asked for the wide names, which hold every name that Windows allows.
+    DroppedItems Items() const {
+        DroppedItems items;
+        const UINT count = ::DragQueryFileW(m_drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring wide(::DragQueryFileW(m_drop, i, nullptr, 0), L'\0');
+            ::DragQueryFileW(m_drop, i, &wide[0], static_cast<UINT>(wide.size() + 1));
+            items.allHeld = items.allHeld && HoldsOnlyWholeCharacters(wide);
+            items.paths.push_back(Utf8FromWide(wide));
+        }
+        return items;
     }
 
   private:
@@ -41,9 +47,10 @@ class ShellDrop : public DropHandle {
 
 }  // namespace
 
-CStrandelDlg::CStrandelDlg()
+CStrandelDlg::CStrandelDlg(DroppedItems startFiles)
     : CDialog(IDD_MAIN_DIALOG),
-      m_hAppIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_APP_ICON))) {}
+      m_hAppIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_APP_ICON))),
+      m_startFiles(std::move(startFiles)) {}
 
 void CStrandelDlg::DoDataExchange() {
     DDX_Control(*this, IDC_STATUS_TEXT, m_statusText);
@@ -54,7 +61,16 @@ BOOL CStrandelDlg::OnInitDialog() {
     AppendAboutEntry();
     ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hAppIcon));
     ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hAppIcon));
-    return TRUE;
+    // The count takes half-width digits only, as in the number fields of Japanese programs: with
+    // the IME on, a typed 3 would be the full-width ３, which counts as 0.
+    ::ImmAssociateContext(::GetDlgItem(m_hWnd, IDC_COUNT_EDIT), nullptr);
+    if (m_startFiles.paths.empty())
+        return TRUE;
+    // Files named on the command line (a drop on the icon, Send To, Open with) are taken as a
+    // drop; the focus is set here, so the dialog manager must not set it again.
+    TakeDroppedFiles(std::move(m_startFiles), *this);
+    FocusCountField();
+    return FALSE;
 }
 
 void CStrandelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -154,11 +170,20 @@ void CStrandelDlg::OnCancel() {
 }
 
 // A drop while a command runs would change the input under it or replace its outcome unseen.
+// Otherwise the count field is ready after it, so that drop, type and Enter are the whole work.
 void CStrandelDlg::OnDropFiles(HDROP drop) {
     ShellDrop shellDrop(drop);
     if (m_commandRunning)
         return;
-    TakeDroppedFile(shellDrop, *this);
+    TakeDroppedFiles(shellDrop.Items(), *this);
+    FocusCountField();
+}
+
+// The dialog manager's own way to move the focus also selects the field's text, so that what is
+// typed next replaces it.
+void CStrandelDlg::FocusCountField() {
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL,
+                   reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, IDC_COUNT_EDIT)), TRUE);
 }
 
 bool CStrandelDlg::OnSetCursor(UINT hitTest) {
@@ -194,9 +219,12 @@ void CStrandelDlg::SetStatusText(const char* text) {
     m_statusText.SetWindowText(WideFromProgramText(text).c_str());
 }
 
-bool CStrandelDlg::ConfirmOverwrite(const char* question) {
-    return AfxMessageBox(WideFromProgramText(question).c_str(), MB_YESNO | MB_ICONQUESTION) ==
-           IDYES;
+bool CStrandelDlg::ConfirmOverwrite(const char* question, const std::string& outputName) {
+    std::wstring text = WideFromProgramText(question);
+    const size_t nameAt = text.find(L"%1");
+    if (nameAt != std::wstring::npos)
+        text.replace(nameAt, 2, WideFromUtf8(outputName));
+    return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 // The join's own rhythm: the window is looked after between blocks, on the join's thread.

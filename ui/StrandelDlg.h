@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "command/DroppedFile.h"
 #include "command/JoinView.h"
 #include "toolkit/window/Dialog.h"
 #include "toolkit/window/Static.h"
@@ -11,7 +12,8 @@
 // The main window: the count field, OK, the status text and the drop target.
 class CStrandelDlg : public CDialog, private JoinView {
   public:
-    CStrandelDlg();
+    // `startFiles` are taken as a drop when the window opens.
+    explicit CStrandelDlg(DroppedItems startFiles = {});
 
   protected:
     void DoDataExchange() override;
@@ -26,17 +28,19 @@ class CStrandelDlg : public CDialog, private JoinView {
     HCURSOR OnQueryDragIcon();
     void OnJoinClicked();
     void OnDropFiles(HDROP drop);
+    void FocusCountField();
     bool OnSetCursor(UINT hitTest);
     void AppendAboutEntry();
     void EndCommand();
 
     std::string ReadCountText(size_t maxBytes) override;
     void SetStatusText(const char* text) override;
-    bool ConfirmOverwrite(const char* question) override;
+    bool ConfirmOverwrite(const char* question, const std::string& outputName) override;
     void ReportCleanupFailure(const CException& error) override;
 
     HICON m_hAppIcon;
     CStatic m_statusText;
+    DroppedItems m_startFiles;
     // From the press of OK to the end of its command, the question and the join included.
     bool m_commandRunning = false;
     // The window was asked to close while the command ran; it closes when the command ends.

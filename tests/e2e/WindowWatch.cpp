@@ -9,7 +9,8 @@
 //   slow MILLISECONDS
 //   hung
 //   unanswered
-// Texts are the bytes the window holds (code page 932). Ends when the window has gone.
+// Texts are in UTF-8, as the window shows them whatever the ANSI code page. Ends when the window
+// has gone.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "res/resource.h"
+#include "toolkit/text/WideText.h"
 
 namespace {
 
@@ -34,12 +36,11 @@ std::string Rect(HWND window) {
 
 // Sets `answered` to false when the window did not answer.
 std::string Text(HWND window, bool& answered) {
-    char text[1024] = "";
+    wchar_t text[1024] = L"";
     // WM_GETTEXT works across processes, where GetWindowText would not read a control.
-    answered =
-        ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                              SMTO_ABORTIFHUNG, 2000, nullptr) != 0;
-    return text;
+    answered = ::SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
+                                     SMTO_ABORTIFHUNG, 2000, nullptr) != 0;
+    return Utf8FromWide(text);
 }
 
 std::string Text(HWND window) {

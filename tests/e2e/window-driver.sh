@@ -6,18 +6,16 @@
 fail() {
     echo "FAIL: $*" >&2
     if [ -f "$session/watch.log" ]; then
-        echo "--- watcher log (code page 932 shown as UTF-8)" >&2
-        iconv -f CP932 -t UTF-8 "$session/watch.log" >&2 || cat "$session/watch.log" >&2
+        echo "--- watcher log" >&2
+        cat "$session/watch.log" >&2
     fi
     exit 1
 }
 
-cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
-
 # Waits until the watcher has printed LINE, for at most SECONDS.
 wait_line() {
     wait_for "$session/watch.log" "$2" -qxF -- "$1" ||
-        fail "no line '$(printf '%s' "$1" | iconv -f CP932 -t UTF-8)' within ${2}s"
+        fail "no line '$1' within ${2}s"
 }
 
 # Waits until FILE holds exactly BYTES.
@@ -39,21 +37,24 @@ use_drop_tool() {
     fi
 }
 
-# Starts PROGRAM, a file in the folder DIR, from that folder as Explorer does, and the watcher
-# WATCH; waits for the main window and its first text. Sets app_pid and started.
+# Starts PROGRAM, a file in the folder DIR, from that folder as Explorer does, with the ARGUMENTS,
+# and the watcher WATCH; waits for the main window and its first text, FIRST_TEXT when given.
+# Sets app_pid and started.
+#   start_watched DIR PROGRAM WATCH [FIRST_TEXT [ARGUMENT...]]
 start_watched() {
-    local dir=$1 program=$2 watch=$3 left top right bottom
+    local dir=$1 program=$2 watch=$3 first=${4:-テキストファイルをここへドラッグする}
+    local left top right bottom
     started=$SECONDS
-    start_watched_window "$dir" "$program" "$watch" || fail "the main window did not appear"
+    start_watched_window "$dir" "$program" "$watch" "${@:5}" || fail "the main window did not appear"
     echo "window up after $((SECONDS - started)) s"
     read -r left top right bottom <<<"$(window_rect rect)"
     window_centre="$(((left + right) / 2)) $(((top + bottom) / 2))"
-    wait_line "status $(cp932 'テキストファイルをここへドラッグする')" 60
+    wait_line "status $first" 60
 }
 
 # Drops FILE on the middle of the main window and waits for the window to take it.
 drop_on_window() {
     # shellcheck disable=SC2086
     "$drop_tool" $window_centre "$1" || fail "the drop did not go through"
-    wait_line "status $(cp932 'ファイルがドロップされました。')" 60
+    wait_line "status ファイルがドロップされました。" 60
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/text/WideText.h"
 #include "toolkit/window/Dialog.h"
 
 namespace {
@@ -31,24 +32,30 @@ void Deliver(HWND dialog, MSG message) {
     }
 }
 
-// The drop record the shell makes: the header, then each name with its zero, then one more zero;
-// the names are wide when the characters are.
-template <typename Char>
-HGLOBAL DropRecord(const std::vector<std::basic_string<Char>>& paths) {
-    size_t size = sizeof(DROPFILES) + sizeof(Char);
-    for (const std::basic_string<Char>& path : paths)
-        size += (path.size() + 1) * sizeof(Char);
+// The drop record the shell makes: the header, then each wide name with its zero, then one more
+// zero.
+HGLOBAL DropRecord(const std::vector<std::wstring>& paths) {
+    size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
+    for (const std::wstring& path : paths)
+        size += (path.size() + 1) * sizeof(wchar_t);
     const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
     header->pFiles = sizeof(DROPFILES);
-    header->fWide = sizeof(Char) == sizeof(wchar_t);
-    auto* names = reinterpret_cast<Char*>(header + 1);
-    for (const std::basic_string<Char>& path : paths) {
-        std::memcpy(names, path.c_str(), (path.size() + 1) * sizeof(Char));
+    header->fWide = TRUE;
+    auto* names = reinterpret_cast<wchar_t*>(header + 1);
+    for (const std::wstring& path : paths) {
+        std::memcpy(names, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
         names += path.size() + 1;
     }
     ::GlobalUnlock(memory);
     return memory;
+}
+
+std::vector<std::wstring> Wide(const std::vector<std::string>& paths) {
+    std::vector<std::wstring> wide;
+    for (const std::string& path : paths)
+        wide.push_back(WideFromUtf8(path));
+    return wide;
 }
 
 // The first static control of the box that is no icon and holds text.
@@ -137,7 +144,7 @@ void TypeText(HWND dialog, const std::string& text) {
 }
 
 void DropFiles(HWND window, const std::vector<std::string>& paths) {
-    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropRecord(paths)), 0);
+    ::SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropRecord(Wide(paths))), 0);
 }
 
 void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
@@ -145,7 +152,7 @@ void DropFiles(HWND window, const std::vector<std::wstring>& paths) {
 }
 
 void PostDropFiles(HWND window, const std::vector<std::string>& paths) {
-    ::PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropRecord(paths)), 0);
+    ::PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropRecord(Wide(paths))), 0);
 }
 
 std::string WindowText(HWND window) {

@@ -47,8 +47,8 @@ void PressKey(HWND dialog, UINT key);
 void ProcessPostedMessages(HWND dialog);
 // Types `text` into the focused control, one character message per byte.
 void TypeText(HWND dialog, const std::string& text);
-// Drops `paths` on `window` as the shell does, in one drop whose names are narrow (in the ANSI
-// code page) or wide.
+// Drops `paths` on `window` as the shell does, in one drop whose names are wide; the narrow
+// names are UTF-8, as the program holds them.
 void DropFiles(HWND window, const std::vector<std::string>& paths);
 void DropFiles(HWND window, const std::vector<std::wstring>& paths);
 // The same drop, posted to the window's queue as the shell does when it cannot wait.

@@ -132,7 +132,7 @@ bool IsProgressText(const std::wstring& text) {
 class JoinInProgressTest : public testing::Test {
   protected:
     void SetUp() override {
-        g_droppedPath.clear();
+        g_droppedPaths.clear();
         std::string text;
         text.reserve(kLine.size() * kLineCount);
         for (size_t i = 0; i < kLineCount; ++i)
@@ -150,7 +150,6 @@ class JoinInProgressTest : public testing::Test {
         RunFromMessageLoop([&] {
             const HWND window = dialog.m_hWnd;
             DropFiles(window, {m_input});
-            PressKey(window, VK_TAB);
             TypeText(window, "2");
             script(window);
             EndIfStillOpen(window);
@@ -268,7 +267,7 @@ TEST_F(JoinInProgressTest, ClicksKeysAndDropsDuringAJoinAreTakenNeitherThenNorAf
         EXPECT_EQ(script.StepsRun(), 2u);
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
         EXPECT_EQ(ControlText(window, IDC_COUNT_EDIT), "2");
-        EXPECT_EQ(g_droppedPath, m_input);
+        EXPECT_EQ(g_droppedPaths, std::vector<std::string>{m_input});
         EXPECT_TRUE(m_boxes.seen.empty());
         EXPECT_TRUE(::IsWindowEnabled(ok));
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, IDC_COUNT_EDIT));
@@ -291,7 +290,7 @@ TEST_F(JoinInProgressTest, InputThatComesAsTheJoinEndsIsDroppedWithIt) {
             PressKey(window, VK_RETURN);
             ProcessPostedMessages(window);
             EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
-            EXPECT_EQ(g_droppedPath, m_input);
+            EXPECT_EQ(g_droppedPaths, std::vector<std::string>{m_input});
             PressKey(window, VK_ESCAPE);
         },
         [&] {
@@ -341,7 +340,7 @@ TEST_F(JoinInProgressTest, ADropWhileTheOverwriteQuestionIsOpenIsNotTaken) {
     Run([&](HWND window) {
         PostDropFiles(window, {other});
         PressKey(window, VK_RETURN);
-        EXPECT_EQ(g_droppedPath, m_input);
+        EXPECT_EQ(g_droppedPaths, std::vector<std::string>{m_input});
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusFileDropped);
         PressKey(window, VK_ESCAPE);
     });

@@ -5,7 +5,6 @@
 #include "res/resource.h"
 #include "tests/gui/DialogDriver.h"
 #include "tests/support/TempFolder.h"
-#include "toolkit/text/WideText.h"
 #include "toolkit/window/WinApp.h"
 #include "ui/StrandelDlg.h"
 
@@ -13,7 +12,7 @@ namespace {
 
 class MainWindowTest : public testing::Test {
   protected:
-    void SetUp() override { g_droppedPath.clear(); }
+    void SetUp() override { g_droppedPaths.clear(); }
 
     // Runs the main window as start-up does; `script` acts on it from inside its modal loop.
     INT_PTR Run(const std::function<void(HWND)>& script) {
@@ -81,7 +80,7 @@ TEST_F(MainWindowTest, JoinsADroppedFileAndAsksBeforeReplacingItsOutput) {
     const INT_PTR result = Run([&](HWND window) {
         DropFiles(window, {input});
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusFileDropped);
-        PressKey(window, VK_TAB);
+        // The drop puts the focus in the count field.
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, IDC_COUNT_EDIT));
         TypeText(window, "2");
         PressKey(window, VK_RETURN);
@@ -117,26 +116,40 @@ TEST_F(MainWindowTest, JoinsADroppedFileAndAsksBeforeReplacingItsOutput) {
 TEST_F(MainWindowTest, ReportsAnEmptyCountAndADroppedFolderInTheStatusText) {
     const std::string folder = m_folder / "sub";
     MakeFolder(folder);
-    const std::string otherFile = m_folder / "other.txt";
-    WriteFileBytes(otherFile, "x\n");
 
     Run([&](HWND window) {
         PressKey(window, VK_RETURN);
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusCountMissing);
 
-        // Only the first item of a drop counts, whatever it is.
-        DropFiles(window, {folder, otherFile});
-        EXPECT_EQ(g_droppedPath, folder);
+        DropFiles(window, {folder});
+        EXPECT_EQ(g_droppedPaths, std::vector<std::string>{folder});
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusFileDropped);
-        ::SetFocus(::GetDlgItem(window, IDC_COUNT_EDIT));
         TypeText(window, "3");
         PressKey(window, VK_RETURN);
         EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusInputNotOpened);
         PressKey(window, VK_ESCAPE);
     });
     EXPECT_FALSE(EntryExists(m_folder / "subJ"));
-    EXPECT_FALSE(EntryExists(m_folder / "otherJ.txt"));
     EXPECT_TRUE(m_boxes.seen.empty());
+}
+
+// Files are dropped from another program, whose window stays active: when the user comes to
+// this window, the count field has the focus.
+TEST_F(MainWindowTest, ADropOnAnInactiveWindowLeavesTheFocusInTheCountField) {
+    const std::string input = m_folder / "data.txt";
+    WriteFileBytes(input, "a\n");
+    Run([&](HWND window) {
+        const HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0,
+                                             50, 50, nullptr, nullptr, nullptr, nullptr);
+        ::SetActiveWindow(other);
+        ASSERT_EQ(::GetActiveWindow(), other);
+        DropFiles(window, {input});
+        ::SetActiveWindow(window);
+        ProcessPostedMessages(window);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(window, IDC_COUNT_EDIT));
+        ::DestroyWindow(other);
+        PressKey(window, VK_ESCAPE);
+    });
 }
 
 // The count field is read up to 9998 bytes: a digit right after 9997 blanks counts, one after 9998
@@ -257,45 +270,6 @@ TEST_F(MainWindowTest, TheAboutBoxIsCentredOverTheMainWindowInsideTheWorkArea) {
         ::ShowWindow(window, SW_RESTORE);
         PressKey(window, VK_ESCAPE);
     });
-    EXPECT_TRUE(m_boxes.seen.empty());
-}
-
-// The shell names dropped files in wide characters. A name that code page 932 cannot hold is
-// not taken (é would become the e of another file), and the earlier drop is not joined instead.
-TEST_F(MainWindowTest, ADropWhoseNameTheCodePageCannotHoldIsRefused) {
-    if (::GetACP() != 932)
-        GTEST_SKIP() << "the ANSI code page here is " << ::GetACP() << ", not 932";
-    const std::string earlier = m_folder / "earlier.txt";
-    WriteFileBytes(earlier, "a\nb\n");
-    WriteFileBytes(m_folder / "tet.txt", "near\n");
-    const std::wstring named = WideFromAnsi(m_folder.Path()) + L"\\t\u00E9t.txt";
-    const HANDLE file = ::CreateFileW(named.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    ::CloseHandle(file);
-    const std::string japanese = m_folder / "表.txt";
-    WriteFileBytes(japanese, "x\ny\n");
-
-    Run([&](HWND window) {
-        DropFiles(window, {earlier});
-        DropFiles(window, {named});
-        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusNameNotHeld);
-        EXPECT_EQ(g_droppedPath, "");
-        ::SetFocus(::GetDlgItem(window, IDC_COUNT_EDIT));
-        TypeText(window, "2");
-        PressKey(window, VK_RETURN);
-        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusInputNotOpened);
-
-        // A name that the code page holds is taken as ever.
-        DropFiles(window, {WideFromAnsi(japanese)});
-        EXPECT_EQ(g_droppedPath, japanese);
-        PressKey(window, VK_RETURN);
-        EXPECT_EQ(ControlText(window, IDC_STATUS_TEXT), kStatusJoined);
-        PressKey(window, VK_ESCAPE);
-    });
-    EXPECT_FALSE(EntryExists(m_folder / "tetJ.txt"));
-    EXPECT_FALSE(EntryExists(m_folder / "earlierJ.txt"));
-    EXPECT_EQ(ReadFileBytes(m_folder / "表J.txt"), "x,y\r\n");
     EXPECT_TRUE(m_boxes.seen.empty());
 }
 

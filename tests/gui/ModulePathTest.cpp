@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/text/WideText.h"
 #include "toolkit/window/ModulePath.h"
 
 namespace {
@@ -26,17 +27,18 @@ TEST(ModulePathTest, NamesComeFromTheFileNameWithoutItsExtension) {
         {"C:\\x.y\\a.b.exe", "a.b", "C:\\x.y\\a.b.HLP"},
         {"C:\\x.y\\tool", "tool", "C:\\x.y\\tool.HLP"},
         {deep, "Tool", deep.substr(0, deep.size() - 4) + ".HLP"},
+        // Names beyond the ANSI code page, in UTF-8; "め" ends in 0x81, a lead byte of code
+        // page 932, and the dot after it is still the extension's.
+        {Utf8FromWide(L"C:\\ソフト\\まとめ.exe"), Utf8FromWide(L"まとめ"),
+         Utf8FromWide(L"C:\\ソフト\\まとめ.HLP")},
+        {Utf8FromWide(L"C:\\\U0001F4CA\\Caf\u00E9.exe"), Utf8FromWide(L"Caf\u00E9"),
+         Utf8FromWide(L"C:\\\U0001F4CA\\Caf\u00E9.HLP")},
     };
     for (const Case& c : cases) {
         const ModuleNames names = NamesFromModulePath(c.path);
         EXPECT_EQ(names.exeName, c.exeName) << c.path;
         EXPECT_EQ(names.helpFilePath, c.helpFilePath) << c.path;
         EXPECT_EQ(names.profileName, c.exeName + ".INI") << c.path;
-    }
-    if (::GetACP() == 932) {
-        // "ソ" ends in 0x5C, which is no separator inside the character.
-        EXPECT_EQ(NamesFromModulePath("C:\\x\\\x83\x5C\x83\x74\x83\x67.exe").exeName,
-                  "\x83\x5C\x83\x74\x83\x67");
     }
 }
 

@@ -100,7 +100,10 @@ def main():
     texts = window_texts(Path(sources))
     expect(texts, f"the window's texts in {sources}")
     for window_text in texts:
-        expect(window_text in text, f"the readme explains 「{window_text}」")
+        # "%1" and "%2" stand for a number or a name, which the readme gives as an example.
+        pattern = "".join(".+?" if re.fullmatch(r"%\d", piece) else re.escape(piece)
+                          for piece in re.split(r"(%\d)", window_text))
+        expect(re.search(pattern, text), f"the readme explains 「{window_text}」")
 
     license_text = contents.get("LICENSE.txt", b"")
     check_crlf("LICENSE.txt", license_text)

@@ -19,6 +19,8 @@ start_wine_session
 work=$session
 source "$top/tests/e2e/window-driver.sh"
 test_started=$SECONDS
+cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
+
 # Code page 932 bytes of TEXT in the variable NAME, a last line end included.
 set_cp932() {
     local bytes

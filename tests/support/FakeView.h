@@ -28,8 +28,13 @@ class FakeView : public JoinView {
         return countText.substr(0, maxBytes);
     }
     void SetStatusText(const char* text) override { statusTexts.push_back(text); }
-    bool ConfirmOverwrite(const char* question) override {
-        questions.push_back(question);
+    // Records the question as the user reads it, the name in place of its "%1".
+    bool ConfirmOverwrite(const char* question, const std::string& outputName) override {
+        std::string shown = question;
+        const size_t nameAt = shown.find("%1");
+        if (nameAt != std::string::npos)
+            shown.replace(nameAt, 2, outputName);
+        questions.push_back(shown);
         if (answers.empty())
             return false;
         const bool answer = answers.front();

@@ -8,7 +8,7 @@ std::string TempFolder::operator/(const std::string& name) const {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = OpenFile(path, "wb");
     if (file == nullptr)
         throw std::runtime_error("cannot write " + path);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -16,7 +16,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = OpenFile(path, "rb");
     if (file == nullptr)
         throw std::runtime_error("cannot read " + path);
     std::string bytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // A fresh folder of one test, removed with everything in it when the test ends.
@@ -29,7 +30,9 @@ class CurrentFolder {
     std::string m_previous;
 };
 
-// Narrow-path file helpers: names are bytes of the program's code page.
+// File helpers that name files as the program does: in UTF-8 on Windows, in bytes of the locale's
+// codeset elsewhere.
+std::FILE* OpenFile(const std::string& path, const char* mode);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool EntryExists(const std::string& path);

@@ -37,6 +37,10 @@ CurrentFolder::~CurrentFolder() {
         std::perror("chdir");
 }
 
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
 bool EntryExists(const std::string& path) {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;

@@ -5,16 +5,18 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "toolkit/text/WideText.h"
+
 const char TempFolder::kSeparator = '\\';
 
 TempFolder::TempFolder() {
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
     static unsigned counter = 0;
     for (;;) {
-        m_path = std::string(base) + "strandel-test-" + std::to_string(GetCurrentProcessId()) +
+        m_path = Utf8FromWide(base) + "strandel-test-" + std::to_string(GetCurrentProcessId()) +
                  "-" + std::to_string(++counter);
-        if (CreateDirectoryA(m_path.c_str(), nullptr))
+        if (CreateDirectoryW(WideFromUtf8(m_path).c_str(), nullptr))
             break;
         if (GetLastError() != ERROR_ALREADY_EXISTS)
             throw std::runtime_error("cannot make a temporary folder");
@@ -23,29 +25,33 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    std::filesystem::remove_all(WideFromUtf8(m_path), ignored);
 }
 
 CurrentFolder::CurrentFolder(const std::string& path) {
-    char previous[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, previous);
-    m_previous = previous;
-    SetCurrentDirectoryA(path.c_str());
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    m_previous = Utf8FromWide(previous);
+    SetCurrentDirectoryW(WideFromUtf8(path).c_str());
 }
 
 CurrentFolder::~CurrentFolder() {
-    SetCurrentDirectoryA(m_previous.c_str());
+    SetCurrentDirectoryW(WideFromUtf8(m_previous).c_str());
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return _wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());
 }
 
 bool EntryExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void MakeFolder(const std::string& path) {
-    if (!CreateDirectoryA(path.c_str(), nullptr))
+    if (!CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr))
         throw std::runtime_error("cannot make folder " + path);
 }
 
 void MakeReadOnly(const std::string& path) {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_READONLY);
 }

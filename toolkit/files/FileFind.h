@@ -4,6 +4,6 @@
 class CFileFind {
   public:
     // True when an entry exists under `path`; "*" and "?" match only themselves. Paths of 260
-    // bytes or more find nothing. Nothing stays open afterwards.
+    // units or more (see native_file::PathUnits) find nothing. Nothing stays open afterwards.
     bool FindFile(const char* path);
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "toolkit/files/NativeFile.h"
+#include "toolkit/text/WideText.h"
 
 bool CFileFind::FindFile(const char* path) {
     if (!native_file::PathFits(path))
@@ -13,8 +14,8 @@ bool CFileFind::FindFile(const char* path) {
     // would be taken as wildcards.
     if (std::strpbrk(path, "*?") != nullptr)
         return false;
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA(path, &found);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(WideFromUtf8(path).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return false;
     FindClose(search);

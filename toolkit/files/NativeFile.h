@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 // The operating system's side of CStdioFile, one implementation per platform, and the path rule
@@ -15,13 +14,17 @@ using Handle = void*;
 using Handle = int;
 #endif
 
-// The longest path that the narrow file functions of Windows take, without its terminating zero.
-// Longer paths, in the form given or in full form, find and open nothing.
-constexpr size_t kMaxPathBytes = 259;
+// The longest path that the file functions of Windows take, without its terminating zero, in
+// the units of the system's own form of a path: UTF-16 units on Windows, bytes elsewhere. Longer
+// paths, in the form given or in full form, find and open nothing.
+constexpr size_t kMaxPathUnits = 259;
 
-// A path as given is taken only when it is neither empty nor longer than kMaxPathBytes.
+// The length of `path` in those units; on Windows `path` is UTF-8.
+size_t PathUnits(const std::string& path);
+
+// A path as given is taken only when it is neither empty nor longer than kMaxPathUnits.
 inline bool PathFits(const char* path) {
-    return path != nullptr && *path != '\0' && std::strlen(path) <= kMaxPathBytes;
+    return path != nullptr && *path != '\0' && PathUnits(path) <= kMaxPathUnits;
 }
 
 // The full form of `path`, as the system names the file in messages: relative paths are taken
@@ -41,7 +44,7 @@ enum class Access {
 // Where an open is refused by a rule of this toolkit rather than by the system, one of these
 // refusal numbers stands in for the system's error number, which is never negative.
 constexpr long kErrorEmptyPath = -1;
-// 260 bytes or more, in the form given or in full form.
+// 260 units or more, in the form given or in full form.
 constexpr long kErrorPathTooLong = -2;
 constexpr long kErrorIsFolder = -3;
 // A device, a pipe, or any other entry that is neither a file nor a folder.
@@ -60,6 +63,8 @@ long Open(const std::string& path, Access access, Handle& handle, uint64_t& size
 long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_t& bytesRead);
 long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten);
 long Close(Handle handle);
+// Removes the file under `path`; returns 0 or the operating system's error number.
+long Remove(const std::string& path);
 
 // Tells, before a file written is closed, whether another program changed it while it was open:
 // it must be exactly `size` bytes long and still stand under `fullPath`. Returns 0 when it is,

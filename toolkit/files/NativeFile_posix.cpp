@@ -33,6 +33,10 @@ int OpenForWriting(const std::string& path, Access access) {
 
 }  // namespace
 
+size_t PathUnits(const std::string& path) {
+    return path.size();
+}
+
 // Nothing but the current folder is resolved, as on Windows. False when the current folder cannot
 // be told (it is longer than the buffer), so that no path goes on unchecked.
 bool FullPath(const std::string& path, std::string& fullPath) {
@@ -115,6 +119,10 @@ long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten
 
 long Close(Handle handle) {
     return close(handle) == 0 ? 0 : errno;
+}
+
+long Remove(const std::string& path) {
+    return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
 // Advisory locks keep only cooperating programs away, so the file is looked at once more: a cut,

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "toolkit/text/WideText.h"
+
 namespace native_file {
 
 namespace {
@@ -9,14 +11,14 @@ namespace {
 // Creates a missing file, or (unless only a new file will do) opens an existing one and empties
 // it, as the Linux build does: a link whose target is missing is refused rather than followed,
 // so that no file appears at a place the user never saw.
-HANDLE OpenForWriting(const std::string& path, Access access) {
-    const HANDLE created = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+HANDLE OpenForWriting(const std::wstring& path, Access access) {
+    const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     if (created != INVALID_HANDLE_VALUE || access == Access::createNew ||
         (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS))
         return created;
-    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+    return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -29,22 +31,36 @@ bool IsDiskFile(HANDLE file) {
 
 }  // namespace
 
-// A full path that MAX_PATH bytes cannot hold is longer than any path the program takes, so it
+// A UTF-8 character of four bytes is two UTF-16 units, one of fewer bytes is one; continuation
+// bytes add nothing.
+size_t PathUnits(const std::string& path) {
+    size_t units = 0;
+    for (const char c : path) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// A full path that MAX_PATH units cannot hold is longer than any path the program takes, so it
 // need not be told.
 bool FullPath(const std::string& path, std::string& fullPath) {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(WideFromUtf8(path).c_str(), MAX_PATH, full, nullptr);
     if (length == 0 || length >= MAX_PATH)
         return false;
-    fullPath.assign(full, length);
+    fullPath = Utf8FromWide(std::wstring(full, length));
     return true;
 }
 
-long Open(const std::string& path, Access access, Handle& handle, uint64_t& size) {
+// The path is UTF-8 and reaches the system in UTF-16, so every name that Windows allows opens.
+long Open(const std::string& utf8Path, Access access, Handle& handle, uint64_t& size) {
+    const std::wstring path = WideFromUtf8(utf8Path);
     const bool forWriting = access != Access::read;
     // Windows refuses to replace a read-only file even for an administrator; asked first, so
     // that Wine run as root refuses it too.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     const bool isFolder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (forWriting && attributes != INVALID_FILE_ATTRIBUTES &&
@@ -54,7 +70,7 @@ long Open(const std::string& path, Access access, Handle& handle, uint64_t& size
     // is theirs.
     const HANDLE file =
         forWriting ? OpenForWriting(path, access)
-                   : CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                   : CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     // The system calls a folder's refusal a denied access; the user is told what stands there.
     if (file == INVALID_HANDLE_VALUE)
@@ -113,6 +129,10 @@ long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten
 
 long Close(Handle handle) {
     return CloseHandle(handle) ? 0 : static_cast<long>(GetLastError());
+}
+
+long Remove(const std::string& path) {
+    return DeleteFileW(WideFromUtf8(path).c_str()) ? 0 : static_cast<long>(GetLastError());
 }
 
 // No other program can open the file while it is ours (share mode 0), so it cannot change.

@@ -28,7 +28,7 @@ long CStdioFile::OpenFile(const char* path, unsigned flags) {
     const bool forWriting = (flags & modeWrite) != 0;
     std::string fullPath;
     if (!native_file::PathFits(path) || !native_file::FullPath(path, fullPath) ||
-        fullPath.size() > native_file::kMaxPathBytes)
+        native_file::PathUnits(fullPath) > native_file::kMaxPathUnits)
         return native_file::kErrorPathTooLong;
     const auto access = !forWriting                    ? native_file::Access::read
                         : (flags & modeCreateNew) != 0 ? native_file::Access::createNew

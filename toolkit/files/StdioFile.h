@@ -44,9 +44,9 @@ class CStdioFile : public ByteSource, public ByteSink {
 
     // Flags 0 open an existing file for reading; modeCreate | modeWrite create or empty one for
     // writing, and modeCreateNew | modeWrite create one only when nothing stands under the path.
-    // Only regular files are opened. Paths of 260 bytes or more, in given or in full form, are
-    // refused. A refusal fills `error`, when given, with the reason: the operating system's error
-    // number or a refusal number of native_file, and `path`.
+    // Only regular files are opened. Paths of 260 units or more (see native_file::PathUnits), in
+    // given or in full form, are refused. A refusal fills `error`, when given, with the reason: the
+    // operating system's error number or a refusal number of native_file, and `path`.
     bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
 
     // Throws CFileException (genericException) with the file's full path when reading fails, or,

@@ -2,6 +2,6 @@
 
 #include "core/LeadBytes.h"
 
-// The lead bytes of the code page that paths and texts are in: the ANSI code page on Windows,
-// the locale's codeset elsewhere.
+// The lead bytes of the code page that paths are in: UTF-8 on Windows, which needs none, the
+// locale's codeset elsewhere.
 LeadBytes SystemLeadBytes();

@@ -1,13 +1,7 @@
 #include "toolkit/text/SystemCodePage.h"
 
-#include <windows.h>
-
+// Paths are UTF-8 on Windows, whose every byte of a character beyond ASCII is beyond ASCII too:
+// no byte inside a character is ever taken for a separator or a dot.
 LeadBytes SystemLeadBytes() {
-    LeadBytes set;
-    CPINFO info;
-    if (!GetCPInfo(CP_ACP, &info))
-        return set;
-    for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2)
-        set.Add(info.LeadByte[i], info.LeadByte[i + 1]);
-    return set;
+    return LeadBytes();
 }

@@ -41,7 +41,7 @@ FailureReport DescribeCurrentException(bool commandWithoutControl) {
 void ReportEscapedFailure(bool commandWithoutControl) noexcept {
     try {
         const FailureReport report = DescribeCurrentException(commandWithoutControl);
-        AfxMessageBox(WideFromAnsi(report.text).c_str(), report.style);
+        AfxMessageBox(WideFromUtf8(report.text).c_str(), report.style);
     } catch (...) {
         ShowOutOfMemory();
     }
@@ -50,7 +50,7 @@ void ReportEscapedFailure(bool commandWithoutControl) noexcept {
 void ReportCleanupFailure(const CException& error) noexcept {
     try {
         const std::string text = "An error occurred during clean-up:\n" + error.GetErrorMessage();
-        AfxMessageBox(WideFromAnsi(text).c_str(), MB_OK | MB_ICONSTOP);
+        AfxMessageBox(WideFromUtf8(text).c_str(), MB_OK | MB_ICONSTOP);
     } catch (...) {
         ShowOutOfMemory();
     }

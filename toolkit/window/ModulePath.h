@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The full path of `module`'s file, however long; empty when the system gives none. The buffer
-// starts at `startSize` bytes and grows until the path fits.
+// The full path of `module`'s file in UTF-8, however long; empty when the system gives none. The
+// buffer starts at `startSize` UTF-16 units and grows until the path fits.
 std::string ModuleFileName(HMODULE module, size_t startSize = MAX_PATH);
 
 // The names an application takes from the path of its executable.

@@ -1,5 +1,7 @@
 #include "toolkit/window/ResourceString.h"
 
+#include "toolkit/text/WideText.h"
+
 std::wstring LoadResourceStringW(HINSTANCE module, UINT id) {
     const wchar_t* text = nullptr;
     // A size of 0 gives a pointer to the resource's own UTF-16 text, which is not zero-ended.
@@ -10,13 +12,5 @@ std::wstring LoadResourceStringW(HINSTANCE module, UINT id) {
 }
 
 std::string LoadResourceString(HINSTANCE module, UINT id) {
-    const std::wstring text = LoadResourceStringW(module, id);
-    const int length = static_cast<int>(text.size());
-    const int bytes =
-        ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string narrow(bytes, '\0');
-    if (bytes > 0)
-        ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, &narrow[0], bytes, nullptr,
-                              nullptr);
-    return narrow;
+    return Utf8FromWide(LoadResourceStringW(module, id));
 }

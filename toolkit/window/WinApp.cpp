@@ -1,10 +1,10 @@
 #include "toolkit/window/WinApp.h"
 
+#include "toolkit/text/WideText.h"
 #include "toolkit/window/Dialog.h"
 #include "toolkit/window/FailureReport.h"
 #include "toolkit/window/ModulePath.h"
 #include "toolkit/window/ResourceString.h"
-#include "toolkit/text/WideText.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ void CWinApp::OnHelp() {
 }
 
 bool CWinApp::WinHelp(DWORD context) {
-    return ::WinHelpA(AfxGetMainHwnd(), m_pszHelpFilePath.c_str(), HELP_CONTEXT, context) != FALSE;
+    return ::WinHelpW(AfxGetMainHwnd(), WideFromUtf8(m_pszHelpFilePath).c_str(), HELP_CONTEXT,
+                      context) != FALSE;
 }
 
 CWinApp* AfxGetApp() {
@@ -89,14 +90,14 @@ HWND AfxGetMainHwnd() {
 }
 
 // The box belongs to the window the user is working in: the main window, or the dialog that is
-// open over it. The application's name came from the executable's path, in the ANSI code page.
+// open over it.
 int AfxMessageBox(const wchar_t* text, UINT style) noexcept {
     // Before the names are derived, or where memory has run out even for the caption, the
     // system's own caption stands in: the box is still shown.
     std::wstring caption;
     try {
         if (s_app != nullptr)
-            caption = WideFromAnsi(s_app->m_pszAppName);
+            caption = WideFromUtf8(s_app->m_pszAppName);
     } catch (...) {
     }
     HWND owner = AfxGetMainHwnd();

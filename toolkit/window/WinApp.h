@@ -34,7 +34,7 @@ class CWinApp {
 
     HINSTANCE m_hInstance = nullptr;
     // The application's names, under the names they have in every such application; each
-    // holds its own text.
+    // holds its own text, those taken from the executable's path in UTF-8.
     std::string m_pszExeName;
     std::string m_pszAppName;
     std::string m_pszHelpFilePath;
