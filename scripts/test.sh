@@ -54,8 +54,11 @@ if ! wait "$wine_setup"; then
     exit 1
 fi
 
-# The 64-bit build of the Windows tests under 64-bit Wine, at native speed.
-ctest --preset win64 -j"$jobs"
-
-# The 32-bit product and its tests under 32-bit Wine.
-STRANDEL_WINE_BITS=32 bash scripts/with-i386-emulation.sh ctest --preset win32 -j"$jobs"
+# The 64-bit build of the Windows tests under 64-bit Wine, at native speed, and the 32-bit
+# product and its tests under 32-bit Wine. The tests that drive the program's windows (label
+# window) come after the others, one at a time: they judge how soon a window answers, and tests
+# beside them would slow it down.
+ctest --preset win64 -j"$jobs" -LE window
+ctest --preset win64 -L window
+STRANDEL_WINE_BITS=32 bash scripts/with-i386-emulation.sh \
+    bash -c "ctest --preset win32 -j$jobs -LE window && ctest --preset win32 -L window"
