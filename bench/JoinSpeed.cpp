@@ -1,6 +1,6 @@
-// Times each span-join variant that this processor can run in memory, on 256 KiB blocks of
+// Times each join variant that this processor can run in memory, on 256 KiB blocks of
 // made-up text with very short, short, middling and long lines and each kind of line end, and
-// each UTF-16 variant on UTF-16 lines of about 30 bytes, beside memcpy of the same blocks. The runs
+// each UTF-16 join on UTF-16 lines of about 30 bytes, beside memcpy of the same blocks. The runs
 // are interleaved block by block, so that other load on the machine touches all of them alike, and
 // the speeds are printed in GB/s of input.
 //
@@ -14,12 +14,10 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/GroupRule.h"
-#include "core/SpanJoiner.h"
-#include "core/Utf16SpanJoiner.h"
+#include "core/JoinVariant.h"
 
 namespace {
 
@@ -96,26 +94,9 @@ struct Workload {
     std::vector<char> output = std::vector<char>(2 * kBlockSize + kMinJoinOutputRoom);
 };
 
-// A stretch of a variant's join into the workload's output; UTF-16 is taken as UTF-16LE.
-template <class Variant>
-JoinSpanResult JoinSpan(const Variant& variant,
-                        const char* input,
-                        size_t size,
-                        std::vector<char>& output,
-                        GroupRule groupRule,
-                        JoinProgress& progress) {
-    if constexpr (std::is_same_v<Variant, Utf16SpanJoinVariant>) {
-        return variant.joinSpan(input, size, output.data(), output.size(), groupRule,
-                                Utf16ByteOrder::littleEndian, progress);
-    } else {
-        return variant.joinSpan(input, size, output.data(), output.size(), groupRule, progress);
-    }
-}
-
 // Joins the block of input at `block` and returns the seconds that took; the progress carries
 // over to the next block as in a join of the whole text.
-template <class Variant>
-double JoinBlock(const Variant& variant,
+double JoinBlock(JoinSpanFunction* joinSpan,
                  const char* block,
                  Workload& work,
                  GroupRule groupRule,
@@ -123,8 +104,8 @@ double JoinBlock(const Variant& variant,
     size_t written = 0;
     const Clock::time_point start = Clock::now();
     for (size_t done = 0; done < kBlockSize;) {
-        const JoinSpanResult result =
-            JoinSpan(variant, block + done, kBlockSize - done, work.output, groupRule, progress);
+        const JoinSpanResult result = joinSpan(block + done, kBlockSize - done, work.output.data(),
+                                               work.output.size(), groupRule, progress);
         done += result.consumed;
         written += result.written;
     }
@@ -151,9 +132,9 @@ double Median(std::vector<double> values) {
 // The seconds of each block: [workload][0] memcpy's, then one per variant. Each block is copied
 // and joined by every variant in turn before the next, so that a moment of other load on the
 // machine falls on a few blocks of one, which the median then leaves out.
-template <class Variant>
 std::vector<std::vector<std::vector<double>>> TimeBlocks(
-    const std::vector<const Variant*>& variants,
+    const std::vector<const JoinVariant*>& variants,
+    JoinSpanFunction* JoinVariant::*unitJoin,
     std::vector<Workload>& workloads,
     int rounds,
     GroupRule groupRule) {
@@ -166,8 +147,8 @@ std::vector<std::vector<std::vector<double>>> TimeBlocks(
                 const char* block = workloads[w].text.data() + at;
                 times[w][0].push_back(CopyBlock(block, workloads[w]));
                 for (size_t v = 0; v < variants.size(); ++v) {
-                    times[w][v + 1].push_back(
-                        JoinBlock(*variants[v], block, workloads[w], groupRule, progress[v]));
+                    times[w][v + 1].push_back(JoinBlock(variants[v]->*unitJoin, block, workloads[w],
+                                                        groupRule, progress[v]));
                 }
             }
         }
@@ -175,10 +156,9 @@ std::vector<std::vector<std::vector<double>>> TimeBlocks(
     return times;
 }
 
-template <class Variant>
-void PrintHeader(const char* lines, const std::vector<const Variant*>& variants) {
+void PrintHeader(const char* lines, const std::vector<const JoinVariant*>& variants) {
     std::printf("%-7s %-6s %8s", lines, "ends", "memcpy");
-    for (const Variant* variant : variants)
+    for (const JoinVariant* variant : variants)
         std::printf(" %8s", variant->name);
     std::printf("\n");
 }
@@ -188,6 +168,21 @@ void PrintRow(const char* lines, const char* ends, const std::vector<std::vector
     for (const std::vector<double>& blocks : times)
         std::printf(" %8.2f", kBlockSize / Median(blocks) / 1e9);
     std::printf("\n");
+}
+
+// The variants whose join of a unit no later one shares: the AVX-512 variants join UTF-16 with the
+// AVX2 chunks, which are timed once, under their own name.
+std::vector<const JoinVariant*> WithJoinOfTheirOwn(const std::vector<const JoinVariant*>& variants,
+                                                   JoinSpanFunction* JoinVariant::*unitJoin) {
+    std::vector<const JoinVariant*> own;
+    for (auto variant = variants.begin(); variant != variants.end(); ++variant) {
+        const auto sameJoin = [&](const JoinVariant* later) {
+            return later->*unitJoin == (*variant)->*unitJoin;
+        };
+        if (std::none_of(variant + 1, variants.end(), sameJoin))
+            own.push_back(*variant);
+    }
+    return own;
 }
 
 int Usage() {
@@ -216,8 +211,9 @@ int main(int argc, char** argv) {
             return Usage();
     }
 
-    const std::vector<const SpanJoinVariant*> variants = AvailableSpanJoinVariants();
-    const std::vector<const Utf16SpanJoinVariant*> utf16Variants = AvailableUtf16SpanJoinVariants();
+    const std::vector<const JoinVariant*> variants = AvailableJoinVariants();
+    const std::vector<const JoinVariant*> utf16Variants =
+        WithJoinOfTheirOwn(variants, &JoinVariant::utf16LittleEndian);
     std::vector<Workload> workloads;
     std::vector<Workload> utf16Workloads;
     for (const TextKind& kind : kTextKinds) {
@@ -230,8 +226,9 @@ int main(int argc, char** argv) {
     }
 
     const GroupRule groupRule(groupSize);
-    const auto times = TimeBlocks(variants, workloads, rounds, groupRule);
-    const auto utf16Times = TimeBlocks(utf16Variants, utf16Workloads, rounds, groupRule);
+    const auto times = TimeBlocks(variants, &JoinVariant::bytes, workloads, rounds, groupRule);
+    const auto utf16Times = TimeBlocks(utf16Variants, &JoinVariant::utf16LittleEndian,
+                                       utf16Workloads, rounds, groupRule);
 
     std::printf(
         "GB/s of input, from the median time of a %zu KiB block over %d interleaved rounds of "

@@ -6,8 +6,8 @@
 #include "command/ReadProgress.h"
 #include "command/StatusTexts.h"
 #include "core/GroupSize.h"
-#include "core/LineJoiner.h"
 #include "core/OutputPath.h"
+#include "core/TextJoiner.h"
 #include "toolkit/files/Exceptions.h"
 #include "toolkit/files/FileFind.h"
 #include "toolkit/files/StdioFile.h"
@@ -76,7 +76,6 @@ JoinOutcome JoinFile(JoinView& view,
             return JoinOutcome::outputNotOpened;
         exists = true;
     }
-    output.ReadAheadWhenIdle(input);
     try {
         ReadProgress reported(input, input.SizeAtOpen(), view);
         JoinLines(reported, output, groupSize);

@@ -7,11 +7,11 @@
 
 #include <cstddef>
 
-#include "core/SpanJoinerVariants.h"
+#include "core/JoinVariantsBuilt.h"
 
 namespace {
 
-#if STRANDEL_X86_SPAN_JOIN_VARIANTS
+#if STRANDEL_X86_JOIN_VARIANTS
 inline bool CanClaimForWriting() {
     return ProcessorPrefetchesForWriting();
 }

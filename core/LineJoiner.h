@@ -6,48 +6,47 @@
 
 #include "core/ByteStreams.h"
 #include "core/GroupRule.h"
-#include "core/SpanJoiner.h"
+#include "core/JoinVariant.h"
+#include "core/TextUnit.h"
 
-// Turns input bytes into joined output as they arrive, block by block, so that a join
-// needs the same memory whatever the size of the input or the length of its lines.
+// Joins a text of `Unit`s as its bytes arrive, block by block, so that a join needs the same
+// memory whatever the size of the input or the length of its lines. Blocks may end in the middle
+// of a unit.
+template <class Unit>
 class LineJoiner {
   public:
-    LineJoiner(ByteSink& output,
-               int32_t groupSize,
-               const SpanJoinVariant& variant = FastestSpanJoinVariant());
+    LineJoiner(ByteSink& output, int32_t groupSize, JoinSpanFunction* joinSpan);
 
-    // Takes the next bytes of the input. Returns false once the end-of-text byte has been
-    // seen; nothing after it is taken.
+    // Takes the next bytes of the input. Returns false once the end of the text has been seen;
+    // nothing after it is taken.
     bool Feed(const char* data, size_t size);
 
     // Marks the end of the input.
     void Finish();
 
   private:
-    // Returns false at the end-of-text byte.
+    // Take whole units; return false at the end of the text.
+    bool JoinUnits(const char* data, size_t size);
     bool JoinSpan(const char* data, size_t size, size_t& consumed);
+    void PutUnit(char ascii);
     void EndLine();
 
     ByteSink& m_output;
     const GroupRule m_groupRule;
-    const SpanJoinVariant& m_variant;
-    // The group count and whether the current line has a byte yet, a held CR included.
+    JoinSpanFunction* const m_joinSpan;
+    // The group count and whether the current line has a unit yet, a held CR included.
     JoinProgress m_progress;
-    // The last block ended in CR: whether it ends the line depends on the next byte.
+    // The last unit taken was CR: whether it ends the line depends on the next unit.
     bool m_crHeld = false;
-    // The end-of-text byte has been seen.
+    // The last block ended inside a unit; its first bytes are kept here.
+    char m_partUnit[Unit::kBytes] = {};
+    size_t m_partUnitSize = 0;
+    // The end of the text has been seen.
     bool m_textEnded = false;
-    // Takes the output when the sink's buffer is too small to be written into directly.
+    // Takes the output when the sink's free room is too small to be written into directly.
     std::unique_ptr<char[]> m_staging;
 };
 
-constexpr size_t kJoinBlockSize = 256 * 1024;
-
-// Joins every `groupSize` lines of `input` into one line of `output`, taking at most
-// `blockSize` bytes of the input at a time: a UTF-16 text with its byte-order mark in 16-bit
-// units, any other byte by byte (TextJoiner).
-void JoinLines(ByteSource& input,
-               ByteSink& output,
-               int32_t groupSize,
-               size_t blockSize = kJoinBlockSize,
-               const SpanJoinVariant& variant = FastestSpanJoinVariant());
+extern template class LineJoiner<ByteUnit>;
+extern template class LineJoiner<Utf16Unit<Utf16ByteOrder::littleEndian>>;
+extern template class LineJoiner<Utf16Unit<Utf16ByteOrder::bigEndian>>;

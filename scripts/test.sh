@@ -34,7 +34,7 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j"$jobs"
 ctest --preset sanitize -j"$jobs"
 
-# The tests that start threads, which read ahead and write behind, under ThreadSanitizer. Without address space randomisation, which leaves its shadow memory no room on
+# The tests that start threads, which write behind, under ThreadSanitizer. Without address space randomisation, which leaves its shadow memory no room on
 # some kernels.
 cmake --preset threads
 cmake --build --preset threads -j"$jobs"

@@ -8,7 +8,7 @@
 
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
-#include "core/LineJoiner.h"
+#include "core/TextJoiner.h"
 #include "tests/support/FailedJoin.h"
 #include "tests/support/FakeView.h"
 #include "tests/support/MemoryStreams.h"

@@ -15,9 +15,9 @@
 
 namespace {
 
-// Fails each allocation, then each thread start, of a join in turn: every one ends the run as
-// out of memory, with no file left open and no thread left running, and the next join in the
-// same process works. The input takes several blocks each way.
+// Fails each allocation of a join in turn: every one ends the run as out of memory, with no file
+// left open and no thread left running, and the next join in the same process works. The input
+// takes several blocks each way.
 TEST(FailedAllocationPosixTest, EachFailureLeavesNothingBehind) {
     TempFolder folder;
     std::string input;
@@ -28,39 +28,36 @@ TEST(FailedAllocationPosixTest, EachFailureLeavesNothingBehind) {
     g_droppedPaths = {folder / "list.txt"};
     const size_t threadsBefore = ThreadsOfThisProcess();
 
-    for (const FailingCalls::Kind kind : {FailingCalls::allocation, FailingCalls::threadStart}) {
-        for (size_t n = 0;; ++n) {
-            SCOPED_TRACE((kind == FailingCalls::allocation ? "allocation " : "thread start ") +
-                         std::to_string(n));
-            std::remove((folder / "listJ.txt").c_str());
-            FakeView view;
-            view.countText = "3";
-            bool outOfMemory = false;
-            bool failed = false;
-            {
-                const FailingCalls failing(kind, n);
-                try {
-                    RunJoinCommand(view);
-                } catch (const std::bad_alloc&) {
-                    outOfMemory = true;
-                }
-                failed = failing.Failed();
+    for (size_t n = 0;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        std::remove((folder / "listJ.txt").c_str());
+        FakeView view;
+        view.countText = "3";
+        bool outOfMemory = false;
+        bool failed = false;
+        {
+            const FailingCalls failing(FailingCalls::allocation, n);
+            try {
+                RunJoinCommand(view);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
             }
-            if (!failed) {
-                ASSERT_GT(n, 0u) << "the join made no such call";
-                break;
-            }
-            EXPECT_TRUE(outOfMemory) << "the failure did not end the run as out of memory";
-            EXPECT_TRUE(view.cleanupReports.empty());
-            EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
-            EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
-
-            std::remove((folder / "listJ.txt").c_str());
-            FakeView next;
-            next.countText = "3";
-            ASSERT_EQ(RunJoinCommand(next), JoinOutcome::joined);
-            ASSERT_EQ(ReadFileBytes(folder / "listJ.txt"), expected);
+            failed = failing.Failed();
         }
+        if (!failed) {
+            ASSERT_GT(n, 0u) << "the join made no such call";
+            break;
+        }
+        EXPECT_TRUE(outOfMemory) << "the failure did not end the run as out of memory";
+        EXPECT_TRUE(view.cleanupReports.empty());
+        EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
+        EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+
+        std::remove((folder / "listJ.txt").c_str());
+        FakeView next;
+        next.countText = "3";
+        ASSERT_EQ(RunJoinCommand(next), JoinOutcome::joined);
+        ASSERT_EQ(ReadFileBytes(folder / "listJ.txt"), expected);
     }
 }
 

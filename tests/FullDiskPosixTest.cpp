@@ -9,7 +9,7 @@
 
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
-#include "core/LineJoiner.h"
+#include "core/TextJoiner.h"
 #include "tests/support/FailedJoin.h"
 #include "tests/support/FakeView.h"
 #include "tests/support/ReferenceJoin.h"

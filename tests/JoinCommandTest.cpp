@@ -5,7 +5,7 @@
 #include "command/DroppedFile.h"
 #include "command/JoinCommand.h"
 #include "command/StatusTexts.h"
-#include "core/LineJoiner.h"
+#include "core/TextJoiner.h"
 #include "tests/support/FakeView.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/files/StdioFile.h"

@@ -49,8 +49,7 @@ class JoinEdgeFilesTest : public ::testing::Test {
 };
 
 // Every byte value before the end-of-text byte, and random bytes, pass the file layer unchanged,
-// with no text-mode translation on the way in or out, over many blocks read ahead and written
-// behind.
+// with no text-mode translation on the way in or out, over many blocks read and written behind.
 TEST_F(JoinEdgeFilesTest, BinaryFileJoinsLikeTheReference) {
     std::string content;
     std::mt19937 random(7);

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/JoinVariant.h"
 #include "core/LineJoiner.h"
-#include "core/SpanJoiner.h"
+#include "core/PlainJoin.h"
+#include "core/TextJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
 
@@ -18,16 +20,16 @@ std::string Join(const std::string& input,
                  int32_t groupSize,
                  size_t blockSize = kJoinBlockSize,
                  size_t sinkBufferSize = 4096,
-                 const SpanJoinVariant& variant = FastestSpanJoinVariant()) {
+                 const JoinVariant& variant = FastestJoinVariant()) {
     MemorySource source(input);
     MemorySink sink(sinkBufferSize);
     JoinLines(source, sink, groupSize, blockSize, variant);
     return sink.Bytes();
 }
 
-// Every variant of the span join that this processor can run must give the same bytes, so each
+// Every variant of the join that this processor can run must give the same bytes, so each
 // test runs them all.
-const std::vector<const SpanJoinVariant*> kVariants = AvailableSpanJoinVariants();
+const std::vector<const JoinVariant*> kVariants = AvailableJoinVariants();
 
 struct JoinCase {
     const char* name;
@@ -133,7 +135,8 @@ class JoinCaseTest : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinCaseTest, GivesExpectedBytesForEveryBlockSize) {
     const JoinCase& c = GetParam();
-    for (const SpanJoinVariant* variant : kVariants) {
+    EXPECT_EQ(PlainJoin(c.input, c.groupSize), c.expected) << "PlainJoin";
+    for (const JoinVariant* variant : kVariants) {
         for (size_t blockSize :
              {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}, kJoinBlockSize}) {
             for (size_t sinkBufferSize : {size_t{1}, size_t{3}, size_t{4096}})
@@ -152,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Table, JoinCaseTest, ::testing::ValuesIn(kCases), [](co
 TEST(LineJoinerTest, LongLinesAreWrittenWhole) {
     const std::string line(300, 'x');
     const std::string longLine(3 * kJoinBlockSize + 11, 'y');
-    for (const SpanJoinVariant* variant : kVariants) {
+    for (const JoinVariant* variant : kVariants) {
         EXPECT_EQ(Join(line + "\n" + line + "\n", 1, 64, 4096, *variant),
                   line + "\r\n" + line + "\r\n")
             << variant->name;
@@ -163,7 +166,7 @@ TEST(LineJoinerTest, LongLinesAreWrittenWhole) {
 
 TEST(LineJoinerTest, NothingIsTakenAfterEndOfText) {
     MemorySink sink;
-    LineJoiner joiner(sink, 1);
+    LineJoiner<ByteUnit> joiner(sink, 1, FastestJoinVariant().bytes);
     EXPECT_TRUE(joiner.Feed("a\n", 2));
     EXPECT_FALSE(
         joiner.Feed("b\x1a"
@@ -184,7 +187,8 @@ TEST(LineJoinerTest, MatchesReferenceOnRandomInputAtEveryBlockSize) {
             c = alphabet[random() % (round % 3 == 0 ? sizeof alphabet : sizeof alphabet - 1)];
         const int32_t groupSize = static_cast<int32_t>(random() % 6) - 1;
         const std::string expected = ReferenceJoin(input, groupSize);
-        for (const SpanJoinVariant* variant : kVariants) {
+        ASSERT_EQ(PlainJoin(input, groupSize), expected) << "PlainJoin, round " << round;
+        for (const JoinVariant* variant : kVariants) {
             for (size_t blockSize = 1; blockSize <= 9; ++blockSize)
                 ASSERT_EQ(Join(input, groupSize, blockSize, 2, *variant), expected)
                     << variant->name << ", round " << round << ", block " << blockSize;
@@ -220,7 +224,8 @@ TEST(LineJoinerTest, MatchesReferenceOnLongRandomInput) {
         const std::string input = RandomLongInput(random, 64 + random() % 1500, round % 4 == 0);
         const int32_t groupSize = groupSizes[random() % std::size(groupSizes)];
         const std::string expected = ReferenceJoin(input, groupSize);
-        for (const SpanJoinVariant* variant : kVariants) {
+        ASSERT_EQ(PlainJoin(input, groupSize), expected) << "PlainJoin, round " << round;
+        for (const JoinVariant* variant : kVariants) {
             for (size_t blockSize : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{65},
                                      size_t{97}, size_t{128}, size_t{333}, kJoinBlockSize}) {
                 for (size_t sinkBufferSize :
@@ -241,7 +246,7 @@ TEST(LineJoinerTest, CrLfAcrossChunkEdgesMatchesReference) {
             std::string(before, 'x') + "\r\ny\nz\r\n\r" + std::string(70, 'w');
         for (const int32_t groupSize : {1, 2, 3}) {
             const std::string expected = ReferenceJoin(input, groupSize);
-            for (const SpanJoinVariant* variant : kVariants) {
+            for (const JoinVariant* variant : kVariants) {
                 for (size_t blockSize : {size_t{7}, size_t{64}, kJoinBlockSize})
                     ASSERT_EQ(Join(input, groupSize, blockSize, 4096, *variant), expected)
                         << variant->name << ", " << before << " bytes before, groups of "
@@ -263,11 +268,11 @@ std::string Repeated(const std::string& text, int times) {
 TEST(LineJoinerTest, LineFeedFirstInSpanTakesNoCrFromBeforeIt) {
     const std::string memory = "\r\n" + Repeated("ab\n", 99);
     const std::string input = memory.substr(1);
-    for (const SpanJoinVariant* variant : kVariants) {
+    for (const JoinVariant* variant : kVariants) {
         std::vector<char> output(2 * input.size() + kMinJoinOutputRoom);
         JoinProgress progress;
-        const JoinSpanResult result = variant->joinSpan(
-            memory.data() + 1, input.size(), output.data(), output.size(), GroupRule(2), progress);
+        const JoinSpanResult result = variant->bytes(memory.data() + 1, input.size(), output.data(),
+                                                     output.size(), GroupRule(2), progress);
         EXPECT_EQ(result.consumed, input.size()) << variant->name;
         EXPECT_EQ(std::string(output.data(), result.written), ReferenceJoin(input, 2))
             << variant->name;
@@ -278,12 +283,12 @@ TEST(LineJoinerTest, LineFeedFirstInSpanTakesNoCrFromBeforeIt) {
 // stretch of input leaves for the next stays at 0.
 TEST(LineJoinerTest, LinesAreNotCountedWithoutGroups) {
     const std::string input = Repeated("ab\r\n", 100);
-    for (const SpanJoinVariant* variant : kVariants) {
+    for (const JoinVariant* variant : kVariants) {
         for (const int32_t groupSize : {0, -1}) {
             std::vector<char> output(2 * input.size() + kMinJoinOutputRoom);
             JoinProgress progress;
-            variant->joinSpan(input.data(), input.size(), output.data(), output.size(),
-                              GroupRule(groupSize), progress);
+            variant->bytes(input.data(), input.size(), output.data(), output.size(),
+                           GroupRule(groupSize), progress);
             EXPECT_EQ(progress.linesInGroup, 0) << variant->name << ", groups of " << groupSize;
         }
     }
@@ -297,7 +302,7 @@ TEST(LineJoinerTest, InputsOfLineEndsOnlyMatchReference) {
     for (const std::string& input : inputs) {
         for (const int32_t groupSize : {1, 2, 3, 64, 65, 0}) {
             const std::string expected = ReferenceJoin(input, groupSize);
-            for (const SpanJoinVariant* variant : kVariants) {
+            for (const JoinVariant* variant : kVariants) {
                 for (size_t blockSize : {size_t{5}, size_t{64}, kJoinBlockSize})
                     ASSERT_EQ(Join(input, groupSize, blockSize, 4096, *variant), expected)
                         << variant->name << ", " << input.size() << " bytes, groups of "

@@ -40,71 +40,46 @@ TEST(ReadErrorPosixTest, IsReportedWithTheInputPath) {
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
 }
 
-// Fails each read of a join in turn, on whichever thread it runs: the joining thread's own or
-// the writing thread's reads ahead, which it makes while it has nothing to write. A failed read
-// that the join needed fails the join with the input's path, and a join that passes is exact:
-// only a read past the input's end, made before the end was known, may fail unnoticed.
-TEST(ReadErrorPosixTest, EachFailedReadFailsTheJoinOrIsNotNeeded) {
+// Fails each read of a join in turn. The joining thread reads each block of the input once, the
+// last one short, and nothing after it: every read is needed, and each failure fails the join
+// with the input's path.
+TEST(ReadErrorPosixTest, EachFailedReadFailsTheJoin) {
     TempFolder folder;
     std::string input;
     for (int i = 0; input.size() < 5 * CStdioFile::kBlockBytes / 2; ++i)
         input += std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
-    const std::string expected = ReferenceJoin(input, 3);
     WriteFileBytes(folder / "list.txt", input);
     g_droppedPaths = {folder / "list.txt"};
     const size_t threadsBefore = ThreadsOfThisProcess();
 
-    size_t failedJoins = 0;
-    for (size_t n = 0;; ++n) {
-        SCOPED_TRACE("read " + std::to_string(n));
+    size_t reads = 0;
+    for (;; ++reads) {
+        SCOPED_TRACE("read " + std::to_string(reads));
         std::remove((folder / "listJ.txt").c_str());
         FakeView view;
         view.countText = "3";
         std::optional<CFileException> failure;
         bool failed = false;
         {
-            const FailingCalls failing(FailingCalls::fileRead, n);
+            const FailingCalls failing(FailingCalls::fileRead, reads);
             failure = FileFailureOf([&] { RunJoinCommand(view); });
             failed = failing.Failed();
         }
-        if (!failed)
+        if (!failed) {
+            EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), ReferenceJoin(input, 3));
             break;
-        if (failure) {
-            ++failedJoins;
-            EXPECT_EQ(failure->m_cause, CFileException::genericException);
-            EXPECT_EQ(failure->m_osError, EIO);
-            EXPECT_EQ(failure->GetErrorMessage(),
-                      "An unknown error occurred while accessing " + g_droppedPaths[0] + ".");
-            EXPECT_TRUE(view.statusTexts.empty());
-        } else {
-            EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), expected);
         }
+        ASSERT_TRUE(failure) << "a failed read went unnoticed";
+        EXPECT_EQ(failure->m_cause, CFileException::genericException);
+        EXPECT_EQ(failure->m_osError, EIO);
+        EXPECT_EQ(failure->GetErrorMessage(),
+                  "An unknown error occurred while accessing " + g_droppedPaths[0] + ".");
+        EXPECT_TRUE(view.statusTexts.empty());
         EXPECT_TRUE(view.cleanupReports.empty());
         EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
         EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
     }
-    // The three blocks that hold the input, at least, are needed.
-    EXPECT_GE(failedJoins, 3u);
-}
-
-// An input closed before its output is no longer read ahead: its descriptor may already name
-// another file.
-TEST(ReadErrorPosixTest, AClosedInputIsNotReadAhead) {
-    TempFolder folder;
-    WriteFileBytes(folder / "in.txt", std::string(64, '\n'));
-    CStdioFile input(4, 2);
-    CStdioFile output(4, 2);
-    ASSERT_TRUE(input.Open((folder / "in.txt").c_str(), CStdioFile::modeRead));
-    ASSERT_TRUE(
-        output.Open((folder / "out.txt").c_str(), CStdioFile::modeCreate | CStdioFile::modeWrite));
-    output.ReadAheadWhenIdle(input);
-    input.Close();
-    const FailingCalls failing(FailingCalls::fileRead, 0);
-    for (int i = 0; i < 100; ++i)
-        output.Write("ab", 2);
-    output.Close();
-    EXPECT_FALSE(failing.Failed()) << "the closed input was read";
-    EXPECT_EQ(ReadFileBytes(folder / "out.txt").size(), 200u);
+    EXPECT_GE(reads, 3u) << "the input takes two and a half blocks";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "core/LineJoiner.h"
+#include "core/TextJoiner.h"
 #include "tests/support/ReferenceJoin.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/files/Exceptions.h"
@@ -24,9 +24,8 @@ std::string ReadToEnd(CStdioFile& file) {
     return bytes;
 }
 
-// Joins the file at `inputPath` into the one at `outputPath` as the join command does, the
-// output's thread reading the input ahead, both files moving blocks of `blockBytes` and keeping
-// `blockCount` of them in flight.
+// Joins the file at `inputPath` into the one at `outputPath` as the join command does, both
+// files moving blocks of `blockBytes`, the output keeping `blockCount` of them in flight.
 void JoinFile(const std::string& inputPath,
               const std::string& outputPath,
               int32_t groupSize,
@@ -37,7 +36,6 @@ void JoinFile(const std::string& inputPath,
     CStdioFile output(blockBytes, blockCount);
     ASSERT_TRUE(input.Open(inputPath.c_str(), CStdioFile::modeRead));
     ASSERT_TRUE(output.Open(outputPath.c_str(), kCreateForWriting));
-    output.ReadAheadWhenIdle(input);
     JoinLines(input, output, groupSize, takeBytes);
     input.Close();
     output.Close();
@@ -122,10 +120,9 @@ TEST(StdioFileTest, OutputOpenRefusesFolderAndReadOnlyFile) {
     EXPECT_EQ(ReadFileBytes(folder / "ro.txt"), "keep");
 }
 
-// Blocks of 1 to 3 bytes, 1 to 3 of them each way, put every turn of reading ahead and writing
-// behind under test: either thread reading the next block, or the one after while the other
-// reads the next, or waiting for it, the writer with every block full, a line end or a CR LF
-// across blocks, and a join that takes less than a block at a time. An input that stops at its
+// Blocks of 1 to 3 bytes, 1 to 3 of them in flight, put every turn of reading and writing behind
+// under test: the writer waiting for a block or every block full, a line end or a CR LF across
+// blocks, and a join that takes less than a block at a time. An input that stops at its
 // end-of-text byte is read only that far, and that is no cut.
 TEST(StdioFileTest, JoinsThroughTinyBlocksLikeTheReference) {
     TempFolder folder;
@@ -153,30 +150,6 @@ TEST(StdioFileTest, JoinsThroughTinyBlocksLikeTheReference) {
             }
         }
     }
-}
-
-// The writing thread keeps the input it was given to read ahead, even closed, until the output
-// closes; another input given once it has written is not taken.
-TEST(StdioFileTest, AFileWrittenKeepsTheInputItReadsAhead) {
-    TempFolder folder;
-    const std::string lines(64, '\n');
-    WriteFileBytes(folder / "first.txt", lines);
-    WriteFileBytes(folder / "second.txt", lines);
-    CStdioFile first(4, 2);
-    CStdioFile second(4, 2);
-    CStdioFile output(4, 2);
-    ASSERT_TRUE(first.Open((folder / "first.txt").c_str(), CStdioFile::modeRead));
-    ASSERT_TRUE(second.Open((folder / "second.txt").c_str(), CStdioFile::modeRead));
-    ASSERT_TRUE(output.Open((folder / "out.txt").c_str(), kCreateForWriting));
-    output.ReadAheadWhenIdle(first);
-    output.Write("ab", 2);
-    first.Close();
-    output.ReadAheadWhenIdle(second);
-    for (int i = 0; i < 100; ++i)
-        output.Write("cd", 2);
-    output.Close();
-    EXPECT_EQ(ReadFileBytes(folder / "out.txt").size(), 202u);
-    EXPECT_EQ(ReadToEnd(second), lines);
 }
 
 TEST(StdioFileTest, AFileOpenedAgainReadsItsNewFileFromTheStart) {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/LineJoiner.h"
+#include "core/JoinVariant.h"
+#include "core/PlainJoin.h"
 #include "core/TextJoiner.h"
-#include "core/Utf16SpanJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceUtf16Join.h"
 
 namespace {
 
-const std::vector<const Utf16SpanJoinVariant*> kVariants = AvailableUtf16SpanJoinVariants();
+const std::vector<const JoinVariant*> kVariants = AvailableJoinVariants();
 
 // A text of either byte order: its mark, then its units.
 std::string Utf16Text(const std::u16string& units, Utf16ByteOrder order) {
@@ -37,9 +37,9 @@ std::string Join(const std::string& input,
                  int32_t groupSize,
                  size_t blockSize,
                  size_t sinkBufferSize,
-                 const Utf16SpanJoinVariant& variant) {
+                 const JoinVariant& variant) {
     MemorySink sink(sinkBufferSize);
-    TextJoiner joiner(sink, groupSize, FastestSpanJoinVariant(), variant);
+    TextJoiner joiner(sink, groupSize, variant);
     for (size_t offset = 0; offset < input.size(); offset += blockSize) {
         if (!joiner.Feed(input.data() + offset, std::min(blockSize, input.size() - offset)))
             break;
@@ -137,7 +137,8 @@ TEST_P(Utf16CaseTest, GivesExpectedUnitsInBothByteOrdersForEveryBlockSize) {
         const std::string input = Utf16Text(c.input, order) + c.inputOddByte;
         const std::string expected = Utf16Text(c.expected, order) + c.expectedOddByte;
         const char* const orderName = order == Utf16ByteOrder::littleEndian ? "LE" : "BE";
-        for (const Utf16SpanJoinVariant* variant : kVariants) {
+        EXPECT_EQ(PlainJoin(input, c.groupSize), expected) << orderName << ", PlainJoin";
+        for (const JoinVariant* variant : kVariants) {
             for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5},
                                      size_t{7}, size_t{9}, kJoinBlockSize}) {
                 for (size_t sinkBufferSize : {size_t{1}, size_t{3}, size_t{4096}})
@@ -204,7 +205,8 @@ TEST(Utf16JoinTest, MatchesReferenceOnRandomTextAtEveryBlockSize) {
         const std::string input = RandomText(random, order, units, round % 5 == 0);
         const int32_t groupSize = static_cast<int32_t>(random() % 6) - 1;
         const std::string expected = ReferenceUtf16Join(input, groupSize);
-        for (const Utf16SpanJoinVariant* variant : kVariants) {
+        ASSERT_EQ(PlainJoin(input, groupSize), expected) << "PlainJoin, round " << round;
+        for (const JoinVariant* variant : kVariants) {
             for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{8},
                                      size_t{33}, size_t{64}, size_t{97}, kJoinBlockSize}) {
                 for (size_t sinkBufferSize :

@@ -1,13 +1,15 @@
 // Random input, cut into random blocks, must join exactly as the plain reference joins it, with
-// every variant of the span join that this processor can run.
+// every variant of the join that this processor can run; so must the core's plain join.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/JoinVariant.h"
 #include "core/LineJoiner.h"
-#include "core/SpanJoiner.h"
+#include "core/PlainJoin.h"
+#include "core/TextJoiner.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
@@ -47,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemorySource source(input, pieceSize);
     MemorySink sink(sinkBufferSize);
     JoinLines(source, sink, groupSize, blockSize);
-    CheckSame(sink.Bytes(), ReferenceTextJoin(input, groupSize), "JoinLines");
+    const std::string expectedText = ReferenceTextJoin(input, groupSize);
+    CheckSame(sink.Bytes(), expectedText, "JoinLines");
+    CheckSame(PlainJoin(input, groupSize), expectedText, "PlainJoin");
 
-    for (const SpanJoinVariant* variant : AvailableSpanJoinVariants()) {
+    for (const JoinVariant* variant : AvailableJoinVariants()) {
         MemorySink variantSink(sinkBufferSize);
-        LineJoiner joiner(variantSink, groupSize, *variant);
+        LineJoiner<ByteUnit> joiner(variantSink, groupSize, variant->bytes);
         for (size_t offset = 0; offset < input.size(); offset += blockSize) {
             const size_t n = std::min(blockSize, input.size() - offset);
             if (!joiner.Feed(input.data() + offset, n))

@@ -1,14 +1,15 @@
 // Random UTF-16 text of either byte order, cut into random blocks, must join exactly as the plain
-// reference joins it, with every variant of the UTF-16 span join that this processor can run.
+// reference joins it, with every variant of the join that this processor can run; so must the
+// core's plain join.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "core/LineJoiner.h"
+#include "core/JoinVariant.h"
+#include "core/PlainJoin.h"
 #include "core/TextJoiner.h"
-#include "core/Utf16SpanJoiner.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceUtf16Join.h"
@@ -40,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input = std::string((data[1] & 1) != 0 ? "\xfe\xff" : "\xff\xfe") +
                               std::string(reinterpret_cast<const char*>(data + 2), size - 2);
     const std::string expected = ReferenceUtf16Join(input, groupSize);
+    CheckSame(PlainJoin(input, groupSize), expected, "PlainJoin");
 
-    for (const Utf16SpanJoinVariant* variant : AvailableUtf16SpanJoinVariants()) {
+    for (const JoinVariant* variant : AvailableJoinVariants()) {
         MemorySink sink(sinkBufferSize);
-        TextJoiner joiner(sink, groupSize, FastestSpanJoinVariant(), *variant);
+        TextJoiner joiner(sink, groupSize, *variant);
         for (size_t offset = 0; offset < input.size(); offset += blockSize) {
             if (!joiner.Feed(input.data() + offset, std::min(blockSize, input.size() - offset)))
                 break;

@@ -1,7 +1,6 @@
 #include "toolkit/files/BlockPipe.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -9,12 +8,6 @@ namespace {
 // usually gets its block within a few tens of microseconds: less than falling asleep and being
 // woken costs.
 constexpr auto kSpinTime = std::chrono::microseconds(50);
-
-// On a single processor the other side cannot hand on anything while this one spins.
-bool OthersRunMeanwhile() {
-    static const bool othersRunMeanwhile = std::thread::hardware_concurrency() > 1;
-    return othersRunMeanwhile;
-}
 
 inline void PauseSpinning() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -45,16 +38,16 @@ void BlockPipe::SpinWhileUnchanged(unsigned seen) const {
     } while (std::chrono::steady_clock::now() < until);
 }
 
+// Only a pipe with a thread on each side waits, and WriteBehind starts its thread only where the
+// process may use more than one processor: the other side runs while this one spins.
 template <typename Ready>
 void BlockPipe::WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
     if (ready())
         return;
-    if (OthersRunMeanwhile()) {
-        const unsigned seen = m_changes.load(std::memory_order_relaxed);
-        lock.unlock();
-        SpinWhileUnchanged(seen);
-        lock.lock();
-    }
+    const unsigned seen = m_changes.load(std::memory_order_relaxed);
+    lock.unlock();
+    SpinWhileUnchanged(seen);
+    lock.lock();
     m_changed.wait(lock, ready);
 }
 
@@ -96,11 +89,6 @@ void BlockPipe::FreeOldest() {
         Changed();
     }
     m_changed.notify_all();
-}
-
-bool BlockPipe::HasFullOrClosed() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_closed || !m_full.empty();
 }
 
 void BlockPipe::Close() {

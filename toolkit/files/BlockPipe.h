@@ -5,9 +5,6 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 // Blocks of bytes that pass from one thread to another in order. The filling side takes a free
@@ -34,8 +31,6 @@ class BlockPipe {
     // is closed and no full block is left.
     Block* OldestFull();
     void FreeOldest();
-    // Whether OldestFull would return at once.
-    bool HasFullOrClosed();
     void Close();
 
   private:
@@ -59,14 +54,3 @@ class BlockPipe {
     // Counts the changes, so that a spinning side sees one without taking the lock.
     std::atomic<unsigned> m_changes{0};
 };
-
-// Starts a thread that moves a file's blocks. A thread that cannot be started is memory that
-// cannot be had: std::bad_alloc.
-template <typename Work>
-std::thread StartTransferThread(Work work) {
-    try {
-        return std::thread(work);
-    } catch (const std::system_error&) {
-        throw std::bad_alloc();
-    }
-}

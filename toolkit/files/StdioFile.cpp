@@ -39,8 +39,9 @@ long CStdioFile::OpenFile(const char* path, unsigned flags) {
     m_isOpen = true;
     m_forWriting = forWriting;
     m_bytesRead = 0;
-    m_readBlock = ReadAhead::Block{};
+    m_readSize = 0;
     m_readUsed = 0;
+    m_readEnded = false;
     m_causeRaised = 0;
     return 0;
 }
@@ -48,20 +49,29 @@ long CStdioFile::OpenFile(const char* path, unsigned flags) {
 size_t CStdioFile::ReadInPlace(size_t capacity, const char*& data) {
     if (!m_isOpen || m_forWriting)
         Raise(CFileException::genericException, 0);
-    if (m_readUsed == m_readBlock.size) {
-        m_readBlock = Reads()->TakeNext();
+    if (m_readUsed == m_readSize) {
+        if (!m_readBuffer)
+            m_readBuffer.reset(new char[m_blockBytes]);
+        m_readSize = 0;
         m_readUsed = 0;
-        if (m_readBlock.error != 0)
-            Raise(CFileException::genericException, m_readBlock.error);
+        if (!m_readEnded) {
+            size_t size = 0;
+            const long error =
+                native_file::ReadAt(m_handle, m_readBuffer.get(), m_blockBytes, m_bytesRead, size);
+            if (error != 0)
+                Raise(CFileException::genericException, error);
+            m_readSize = size;
+            m_readEnded = size < m_blockBytes;
+            m_bytesRead += size;
+        }
         // The file ended before the size it had at the open: another program cut it meanwhile,
         // and a join of what is left would pass for a join of the whole file. The system saw no
         // error.
-        if (m_readBlock.size == 0 && m_bytesRead < m_sizeAtOpen)
+        if (m_readSize == 0 && m_bytesRead < m_sizeAtOpen)
             Raise(CFileException::genericException, native_file::kErrorChangedMeanwhile);
-        m_bytesRead += m_readBlock.size;
     }
-    const size_t size = std::min(capacity, m_readBlock.size - m_readUsed);
-    data = m_readBlock.bytes + m_readUsed;
+    const size_t size = std::min(capacity, m_readSize - m_readUsed);
+    data = m_readBuffer.get() + m_readUsed;
     m_readUsed += size;
     return size;
 }
@@ -70,8 +80,7 @@ void CStdioFile::MakeRoom() {
     if (!m_isOpen || !m_forWriting)
         Raise(CFileException::diskFull, 0);
     if (!m_writeBehind)
-        m_writeBehind.reset(
-            new WriteBehind(m_handle, m_blockBytes, m_blockCount, m_readsWhenIdle.get()));
+        m_writeBehind.reset(new WriteBehind(m_handle, m_blockBytes, m_blockCount));
     // A block with nothing in it yet has room enough.
     if (m_blockBeingFilled != nullptr && m_next != m_blockBeingFilled->bytes)
         HandOnBlockBeingFilled();
@@ -95,13 +104,8 @@ void CStdioFile::Close() {
         writeError = m_writeBehind->Finish();
         bytesWritten = m_writeBehind->BytesWritten();
     }
-    // Nothing runs on the file any more once these are gone.
+    // Nothing runs on the file any more once it is gone.
     m_writeBehind.reset();
-    m_readsWhenIdle.reset();
-    if (m_reads) {
-        m_reads->Close();
-        m_reads.reset();
-    }
     const long changeError = m_forWriting && writeError == 0
                                  ? native_file::CheckUnchanged(m_handle, m_fullPath, bytesWritten)
                                  : 0;
@@ -114,18 +118,6 @@ void CStdioFile::Close() {
     // Another program's change is no full disk: the generic cause, with this file's path.
     if (changeError != 0)
         Raise(CFileException::genericException, changeError);
-}
-
-void CStdioFile::ReadAheadWhenIdle(CStdioFile& input) {
-    // The writing thread, once started, keeps the blocks it was given.
-    if (!m_writeBehind)
-        m_readsWhenIdle = input.Reads();
-}
-
-const std::shared_ptr<ReadAhead>& CStdioFile::Reads() {
-    if (!m_reads)
-        m_reads = std::make_shared<ReadAhead>(m_handle, m_blockBytes, m_blockCount);
-    return m_reads;
 }
 
 void CStdioFile::HandOnBlockBeingFilled() {

@@ -7,16 +7,15 @@
 
 #include "core/ByteStreams.h"
 #include "toolkit/files/NativeFile.h"
-#include "toolkit/files/ReadAhead.h"
 #include "toolkit/files/WriteBehind.h"
 
 class CFileException;
 
 // A file opened for reading or for writing, without sharing. Reading hands out the blocks it
-// reads; writing is buffered and written behind, and what is still buffered reaches the file at
-// the latest when it closes. Both start with the first bytes read or written; a file written can
-// also read another file ahead on its writing thread. Failures of either are raised on the
-// caller's thread, each only once: a close that meets a failure already raised says nothing more.
+// reads on the caller's thread; writing is buffered and written behind, and what is still
+// buffered reaches the file at the latest when it closes. Both start with the first bytes read
+// or written. Failures of either are raised on the caller's thread, each only once: a close that
+// meets a failure already raised says nothing more.
 class CStdioFile : public ByteSource, public ByteSink {
   public:
     // modeCreateNew is this toolkit's own: it creates a file only where nothing stands yet.
@@ -27,11 +26,10 @@ class CStdioFile : public ByteSource, public ByteSink {
         modeCreateNew = 0x100000,
     };
 
-    // What a read or a write moves at a time, and how many blocks a file keeps in flight: with
-    // blocks of 512 KiB the join ran faster than with 256 KiB on every input in most invocations
-    // of the benchmark, and than with 1 MiB on all inputs but one. Reading on a thread of its
-    // own too was measured slower: three threads take turns on two processors; the writing
-    // thread reads ahead instead, when it has nothing to write.
+    // What a read or a write moves at a time, and how many blocks a file written keeps in
+    // flight: with blocks of 512 KiB the join ran faster than with 256 KiB on every input in
+    // most invocations of the benchmark, and than with 1 MiB on all inputs but one. Reading
+    // ahead on another thread gained less than 5% on two processors.
     static constexpr size_t kBlockBytes = 512 * 1024;
     static constexpr size_t kBlockCount = 4;
 
@@ -57,12 +55,6 @@ class CStdioFile : public ByteSource, public ByteSink {
     // Throws CFileException (diskFull) when writing fails.
     void MakeRoom() override;
 
-    // Lets the thread that writes this file, open for writing, read `input`, open for reading,
-    // ahead whenever it has nothing to write; does nothing once this file has written. `input`
-    // may close first.
-    // Throws std::bad_alloc when the blocks to read into cannot be had.
-    void ReadAheadWhenIdle(CStdioFile& input);
-
     // Writes what is buffered and closes; the file counts as closed even when that fails, which
     // throws CFileException (diskFull). When another program has meanwhile cut, removed or
     // replaced a file written, it throws CFileException (genericException) with
@@ -77,8 +69,6 @@ class CStdioFile : public ByteSource, public ByteSink {
   private:
     // Returns 0 once the file is open, otherwise the reason of the refusal.
     long OpenFile(const char* path, unsigned flags);
-    // Made with the first read, or when another file is to read this one ahead.
-    const std::shared_ptr<ReadAhead>& Reads();
     void HandOnBlockBeingFilled();
     // Throws CFileException with this file's path, and remembers its cause.
     [[noreturn]] void Raise(int cause, long osError);
@@ -93,12 +83,13 @@ class CStdioFile : public ByteSource, public ByteSink {
     uint64_t m_bytesRead = 0;
     // The cause of a failure raised since the open: a close does not raise it again.
     int m_causeRaised = 0;
-    std::shared_ptr<ReadAhead> m_reads;
-    // The block taken last, of which the first m_readUsed bytes are handed out.
-    ReadAhead::Block m_readBlock;
+    // Made with the first read. Of the m_readSize bytes read into it last, the first
+    // m_readUsed are handed out.
+    std::unique_ptr<char[]> m_readBuffer;
+    size_t m_readSize = 0;
     size_t m_readUsed = 0;
-    // The file that the writing thread reads ahead, for a file written.
-    std::shared_ptr<ReadAhead> m_readsWhenIdle;
+    // A read came back short: the file has ended, and nothing more is read.
+    bool m_readEnded = false;
     // Made with the first write; m_next and m_end lie in m_blockBeingFilled, when there is one.
     std::unique_ptr<WriteBehind> m_writeBehind;
     BlockPipe::Block* m_blockBeingFilled = nullptr;

@@ -1,18 +1,17 @@
-// The join of one stretch of input without a branch per line: each chunk of input becomes masks
+// The branch-free join of one stretch of bytes, with compress: each chunk of input becomes masks
 // of its LF, CR and end-of-text bytes, the group ends are picked out of the LFs by the running
 // count, and the chunk is rewritten whole. For processors that leave bytes out and put bytes in
-// with one instruction each; elsewhere the line-by-line join of core/SpanJoinerBody.h is faster.
-// A variant's source file defines SPAN_JOINER_TARGET (the instruction set its functions are
-// built for) and a chunk type, includes this file once and points its variant at
-// JoinSpanByChunks for that type. Everything here has internal linkage, so that the linker never
-// takes code built for one instruction set for another's.
+// with one instruction each; elsewhere the line-by-line join (core/LineByLineJoin.h) is faster.
+// A variant's source file defines JOIN_TARGET (the instruction set its functions are built for)
+// and a chunk type, includes this file once and joins with JoinByCompress for that type.
+// Everything here has internal linkage, so that the linker never takes code built for one
+// instruction set for another's.
 //
 // The chunk type works on kBytes input bytes, with a Mask type of as many bits, and has these
 // static functions:
 //   Mask Stops(const char* bytes);                  one bit per LF or end-of-text byte
-//   Mask LineFeeds(const char* bytes);              one bit per LF
-//   Mask CarriageReturns(const char* bytes);        one bit per CR
-//   Mask EndsOfText(const char* bytes);             one bit per end-of-text byte
+//   Mask LineFeeds(const char* bytes), CarriageReturns(...), EndsOfText(...);
+//                                                   one bit per LF, CR, end-of-text byte
 //   void Copy(char* to, const char* from);          copies kBytes bytes
 //   unsigned Count(Mask mask);                      the bits set
 //   Mask Deposit(Mask pattern, Mask mask);          the i-th set bit of `mask` for each bit i of
@@ -32,16 +31,16 @@
 #include "core/BitScan.h"
 #include "core/ClaimForWriting.h"
 #include "core/GroupRule.h"
-#include "core/SpanJoiner.h"
+#include "core/JoinVariant.h"
 
-#ifndef SPAN_JOINER_TARGET
-#error "SPAN_JOINER_TARGET must name the variant's instruction set"
+#ifndef JOIN_TARGET
+#error "JOIN_TARGET must name the variant's instruction set"
 #endif
 
 namespace {
 
 template <class Chunk>
-class ChunkJoiner {
+class CompressJoiner {
     using Mask = typename Chunk::Mask;
     static constexpr unsigned kBits = Chunk::kBytes;
     static_assert(sizeof(Mask) * 8 == kBits, "one mask bit per byte of a chunk");
@@ -52,11 +51,11 @@ class ChunkJoiner {
         uint8_t modulo[kBits + 1];
     };
 
-    SPAN_JOINER_TARGET ChunkJoiner(const char* input,
-                                   char* output,
-                                   GroupRule groupRule,
-                                   const JoinProgress& progress,
-                                   LinesIntoGroup& linesIntoGroup)
+    JOIN_TARGET CompressJoiner(const char* input,
+                               char* output,
+                               GroupRule groupRule,
+                               const JoinProgress& progress,
+                               LinesIntoGroup& linesIntoGroup)
         : m_input(input),
           m_out(output),
           m_linesPerGroup(static_cast<uint32_t>(groupRule.LinesPerGroup())),
@@ -75,7 +74,7 @@ class ChunkJoiner {
 
     // Joins the whole chunk of input at `offset`, read from `bytes`, unless it holds an
     // end-of-text byte: then it returns false and does nothing.
-    SPAN_JOINER_TARGET __attribute__((always_inline)) bool Step(const char* bytes, size_t offset) {
+    JOIN_TARGET __attribute__((always_inline)) bool Step(const char* bytes, size_t offset) {
         const Mask stops = Chunk::Stops(bytes);
         if (stops == 0) {
             Chunk::Copy(m_out, bytes);
@@ -93,10 +92,10 @@ class ChunkJoiner {
     // Joins the chunk of input at `offset`, read from `bytes`, of which the first `size` bytes
     // belong to the input and the rest are 0. Returns false at an end-of-text byte, whose
     // offset then is in `*endOfText`; the bytes before it are written.
-    SPAN_JOINER_TARGET __attribute__((always_inline)) bool StepToEnd(const char* bytes,
-                                                                     size_t offset,
-                                                                     size_t size,
-                                                                     size_t* endOfText) {
+    JOIN_TARGET __attribute__((always_inline)) bool StepToEnd(const char* bytes,
+                                                              size_t offset,
+                                                              size_t size,
+                                                              size_t* endOfText) {
         const Mask endsOfText = Chunk::EndsOfText(bytes);
         if (endsOfText == 0) {
             Join(bytes, offset, Chunk::LineFeeds(bytes), size);
@@ -111,7 +110,7 @@ class ChunkJoiner {
 
     // Leaves a CR at the end of what was taken to the next call, since an LF may follow it. A
     // CR that ends a chunk is always its last byte written.
-    SPAN_JOINER_TARGET __attribute__((always_inline)) size_t StopBefore(size_t offset) {
+    JOIN_TARGET __attribute__((always_inline)) size_t StopBefore(size_t offset) {
         if (offset != 0 && m_input[offset - 1] == '\r') {
             --m_out;
             --offset;
@@ -119,8 +118,10 @@ class ChunkJoiner {
         return offset;
     }
 
-    SPAN_JOINER_TARGET __attribute__((always_inline)) JoinSpanResult
-    Finish(size_t consumed, bool textEnded, char* output, JoinProgress& progress) const {
+    JOIN_TARGET __attribute__((always_inline)) JoinSpanResult Finish(size_t consumed,
+                                                                     bool textEnded,
+                                                                     char* output,
+                                                                     JoinProgress& progress) const {
         if (m_linesPerGroup != 0) {
             progress.linesInGroup =
                 static_cast<int32_t>(m_linesPerGroup - 1 - m_linesBeforeGroupEnd);
@@ -136,10 +137,10 @@ class ChunkJoiner {
 
   private:
     // Joins the first `size` bytes of the chunk, whose LFs are `lineFeeds`.
-    SPAN_JOINER_TARGET __attribute__((always_inline)) void Join(const char* bytes,
-                                                                size_t offset,
-                                                                Mask lineFeeds,
-                                                                size_t size) {
+    JOIN_TARGET __attribute__((always_inline)) void Join(const char* bytes,
+                                                         size_t offset,
+                                                         Mask lineFeeds,
+                                                         size_t size) {
         if (lineFeeds == 0) {
             Chunk::Copy(m_out, bytes);
             m_out += size;
@@ -161,12 +162,10 @@ class ChunkJoiner {
 
     // Bits at every multiple of the group size below kBits: the ranks among a chunk's LFs
     // of the group ends when the first LF ends a group. None when lines are not counted.
-    SPAN_JOINER_TARGET static Mask GroupEndPattern(uint32_t linesPerGroup) {
+    JOIN_TARGET static Mask GroupEndPattern(uint32_t linesPerGroup) {
         Mask pattern = 0;
-        if (linesPerGroup != 0) {
-            for (uint32_t rank = 0; rank < kBits; rank += linesPerGroup)
-                pattern |= Mask{1} << rank;
-        }
+        for (uint32_t rank = 0; linesPerGroup != 0 && rank < kBits; rank += linesPerGroup)
+            pattern |= Mask{1} << rank;
         return pattern;
     }
 
@@ -174,7 +173,7 @@ class ChunkJoiner {
     // next chunk needs comes from the one before by a subtraction, not through the group ends,
     // so that chunks wait little for each other; whether a group ends in a chunk is as good as
     // random, so nothing here branches on it.
-    SPAN_JOINER_TARGET __attribute__((always_inline)) Mask GroupEnds(Mask lineFeeds) {
+    JOIN_TARGET __attribute__((always_inline)) Mask GroupEnds(Mask lineFeeds) {
         const Mask pattern =
             m_linesBeforeGroupEnd < kBits ? m_groupEndPattern << m_linesBeforeGroupEnd : 0;
         const uint32_t lines = m_linesIntoGroup[Chunk::Count(lineFeeds)];
@@ -202,20 +201,20 @@ class ChunkJoiner {
 };
 
 template <class Chunk>
-SPAN_JOINER_TARGET JoinSpanResult JoinSpanByChunks(const char* input,
-                                                   size_t size,
-                                                   char* output,
-                                                   size_t outputRoom,
-                                                   GroupRule groupRule,
-                                                   JoinProgress& progress) {
+JOIN_TARGET JoinSpanResult JoinByCompress(const char* input,
+                                          size_t size,
+                                          char* output,
+                                          size_t outputRoom,
+                                          GroupRule groupRule,
+                                          JoinProgress& progress) {
     constexpr size_t kChunkBytes = Chunk::kBytes;
     // A chunk writes at most two bytes per input byte, and its stores reach as far again.
     constexpr size_t kChunkOutput = 2 * kChunkBytes;
     constexpr size_t kClaimAhead = 2048;
     static_assert(kMinJoinOutputRoom >= 2 * kChunkOutput, "the first chunk must always fit");
     const char* const outputLimit = output + outputRoom - 2 * kChunkOutput;
-    typename ChunkJoiner<Chunk>::LinesIntoGroup linesIntoGroup;
-    ChunkJoiner<Chunk> joiner(input, output, groupRule, progress, linesIntoGroup);
+    typename CompressJoiner<Chunk>::LinesIntoGroup linesIntoGroup;
+    CompressJoiner<Chunk> joiner(input, output, groupRule, progress, linesIntoGroup);
     size_t endOfText = 0;
 
     const size_t wholeChunksEnd = size - size % kChunkBytes;

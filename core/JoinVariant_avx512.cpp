@@ -1,6 +1,6 @@
-#include "core/SpanJoinerVariants.h"
+#include "core/JoinVariantsBuilt.h"
 
-#if STRANDEL_X86_SPAN_JOIN_VARIANTS
+#if STRANDEL_X86_JOIN_VARIANTS
 
 #include <immintrin.h>
 
@@ -8,9 +8,9 @@
 
 // Only these functions use AVX-512 and BMI2, so the program still starts on processors without
 // them.
-#define SPAN_JOINER_TARGET \
+#define JOIN_TARGET \
     __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
-#include "core/SpanJoinerMasks.h"
+#include "core/CompressJoin.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ constexpr SlotIndices MakeSlotIndices() {
 
 constexpr SlotIndices kSlotIndices = MakeSlotIndices();
 
-SPAN_JOINER_TARGET inline __m512i SlotIndicesOf(unsigned half) {
+JOIN_TARGET inline __m512i SlotIndicesOf(unsigned half) {
     return _mm512_load_si512(kSlotIndices.half[half]);
 }
 
-#if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
+#if STRANDEL_WIDE_MASK_JOIN_VARIANTS
 
 // One 64-byte vector per chunk, the 64-bit program's: the comparisons give their 64-bit masks
 // directly, and a 64-bit processor counts and deposits their bits with one instruction each.
@@ -49,45 +49,43 @@ struct Avx512Chunk {
     using Mask = uint64_t;
     static constexpr size_t kBytes = 64;
 
-    SPAN_JOINER_TARGET static __m512i Load(const char* bytes) { return _mm512_loadu_si512(bytes); }
+    JOIN_TARGET static __m512i Load(const char* bytes) { return _mm512_loadu_si512(bytes); }
 
-    SPAN_JOINER_TARGET static Mask Equal(const char* bytes, char value) {
+    JOIN_TARGET static Mask Equal(const char* bytes, char value) {
         return _mm512_cmpeq_epi8_mask(Load(bytes), _mm512_set1_epi8(value));
     }
 
     // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
-    SPAN_JOINER_TARGET static Mask Stops(const char* bytes) {
+    JOIN_TARGET static Mask Stops(const char* bytes) {
         return _mm512_cmpeq_epi8_mask(_mm512_or_si512(Load(bytes), _mm512_set1_epi8(0x10)),
                                       _mm512_set1_epi8(0x1a));
     }
 
-    SPAN_JOINER_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
-    SPAN_JOINER_TARGET static Mask CarriageReturns(const char* bytes) { return Equal(bytes, '\r'); }
-    SPAN_JOINER_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
+    JOIN_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
+    JOIN_TARGET static Mask CarriageReturns(const char* bytes) { return Equal(bytes, '\r'); }
+    JOIN_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
 
-    SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
+    JOIN_TARGET static void Copy(char* to, const char* from) {
         _mm512_storeu_si512(to, Load(from));
     }
 
-    SPAN_JOINER_TARGET static unsigned Count(Mask mask) { return CountBits(mask); }
+    JOIN_TARGET static unsigned Count(Mask mask) { return CountBits(mask); }
 
-    SPAN_JOINER_TARGET static Mask Deposit(Mask pattern, Mask mask) {
-        return _pdep_u64(pattern, mask);
-    }
+    JOIN_TARGET static Mask Deposit(Mask pattern, Mask mask) { return _pdep_u64(pattern, mask); }
 
     // Which of the slots of the chunk's `half` to keep, two a byte, the CR's first: the bytes
     // of `kept`, and a CR before each byte of `crsBefore`.
-    SPAN_JOINER_TARGET static __mmask64 KeptSlots(unsigned half, Mask kept, Mask crsBefore) {
+    JOIN_TARGET static __mmask64 KeptSlots(unsigned half, Mask kept, Mask crsBefore) {
         constexpr uint64_t kByteSlots = 0xAAAAAAAAAAAAAAAAu;
         return _pdep_u64(kept >> 32 * half, kByteSlots) |
                _pdep_u64(crsBefore >> 32 * half, ~kByteSlots);
     }
 
-    SPAN_JOINER_TARGET static size_t Rewrite(char* to,
-                                             const char* from,
-                                             Mask lineFeeds,
-                                             Mask groupEnds,
-                                             Mask crsBeforeLf) {
+    JOIN_TARGET static size_t Rewrite(char* to,
+                                      const char* from,
+                                      Mask lineFeeds,
+                                      Mask groupEnds,
+                                      Mask crsBeforeLf) {
         const __m512i joined =
             _mm512_mask_mov_epi8(Load(from), lineFeeds & ~groupEnds, _mm512_set1_epi8(','));
         const __m512i carriageReturns = _mm512_set1_epi8('\r');
@@ -121,48 +119,46 @@ struct Avx512HalvedChunk {
     using Mask = uint64_t;
     static constexpr size_t kBytes = 64;
 
-    SPAN_JOINER_TARGET static __m256i LoadHalf(const char* bytes) {
+    JOIN_TARGET static __m256i LoadHalf(const char* bytes) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
     }
 
-    SPAN_JOINER_TARGET static uint32_t Low(Mask mask) { return static_cast<uint32_t>(mask); }
-    SPAN_JOINER_TARGET static uint32_t High(Mask mask) { return static_cast<uint32_t>(mask >> 32); }
-    SPAN_JOINER_TARGET static Mask Both(uint32_t low, uint32_t high) {
-        return low | Mask{high} << 32;
-    }
+    JOIN_TARGET static uint32_t Low(Mask mask) { return static_cast<uint32_t>(mask); }
+    JOIN_TARGET static uint32_t High(Mask mask) { return static_cast<uint32_t>(mask >> 32); }
+    JOIN_TARGET static Mask Both(uint32_t low, uint32_t high) { return low | Mask{high} << 32; }
 
-    SPAN_JOINER_TARGET static uint32_t EqualInHalf(const char* bytes, char value) {
+    JOIN_TARGET static uint32_t EqualInHalf(const char* bytes, char value) {
         return static_cast<uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(LoadHalf(bytes), _mm256_set1_epi8(value))));
     }
 
-    SPAN_JOINER_TARGET static Mask Equal(const char* bytes, char value) {
+    JOIN_TARGET static Mask Equal(const char* bytes, char value) {
         return Both(EqualInHalf(bytes, value), EqualInHalf(bytes + 32, value));
     }
 
     // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
-    SPAN_JOINER_TARGET static uint32_t StopsInHalf(const char* bytes) {
+    JOIN_TARGET static uint32_t StopsInHalf(const char* bytes) {
         return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
             _mm256_or_si256(LoadHalf(bytes), _mm256_set1_epi8(0x10)), _mm256_set1_epi8(0x1a))));
     }
 
-    SPAN_JOINER_TARGET static Mask Stops(const char* bytes) {
+    JOIN_TARGET static Mask Stops(const char* bytes) {
         return Both(StopsInHalf(bytes), StopsInHalf(bytes + 32));
     }
 
-    SPAN_JOINER_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
-    SPAN_JOINER_TARGET static Mask CarriageReturns(const char* bytes) { return Equal(bytes, '\r'); }
-    SPAN_JOINER_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
+    JOIN_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
+    JOIN_TARGET static Mask CarriageReturns(const char* bytes) { return Equal(bytes, '\r'); }
+    JOIN_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
 
-    SPAN_JOINER_TARGET static void Copy(char* to, const char* from) {
+    JOIN_TARGET static void Copy(char* to, const char* from) {
         _mm512_storeu_si512(to, _mm512_loadu_si512(from));
     }
 
-    SPAN_JOINER_TARGET static unsigned Count(Mask mask) {
+    JOIN_TARGET static unsigned Count(Mask mask) {
         return CountBits(Low(mask)) + CountBits(High(mask));
     }
 
-    SPAN_JOINER_TARGET static Mask Deposit(Mask pattern, Mask mask) {
+    JOIN_TARGET static Mask Deposit(Mask pattern, Mask mask) {
         const uint32_t low = _pdep_u32(Low(pattern), Low(mask));
         const Mask rest = pattern >> CountBits(Low(mask));
         return Both(low, _pdep_u32(Low(rest), High(mask)));
@@ -170,11 +166,11 @@ struct Avx512HalvedChunk {
 
     // Writes the 32 bytes at `from`, one half of a chunk, and returns the bytes written. The
     // half's masks are spread to slots as bytes in vector registers, the same way as its bytes.
-    SPAN_JOINER_TARGET static size_t RewriteHalf(char* to,
-                                                 const char* from,
-                                                 uint32_t lineFeeds,
-                                                 uint32_t groupEnds,
-                                                 uint32_t crsBeforeLf) {
+    JOIN_TARGET static size_t RewriteHalf(char* to,
+                                          const char* from,
+                                          uint32_t lineFeeds,
+                                          uint32_t groupEnds,
+                                          uint32_t crsBeforeLf) {
         const __m512i joined = _mm512_zextsi256_si512(_mm256_mask_mov_epi8(
             LoadHalf(from), _cvtu32_mask32(lineFeeds & ~groupEnds), _mm256_set1_epi8(',')));
         const __m512i kept = _mm512_zextsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(~crsBeforeLf)));
@@ -188,11 +184,11 @@ struct Avx512HalvedChunk {
         return 32 - CountBits(crsBeforeLf) + CountBits(groupEnds);
     }
 
-    SPAN_JOINER_TARGET static size_t Rewrite(char* to,
-                                             const char* from,
-                                             Mask lineFeeds,
-                                             Mask groupEnds,
-                                             Mask crsBeforeLf) {
+    JOIN_TARGET static size_t Rewrite(char* to,
+                                      const char* from,
+                                      Mask lineFeeds,
+                                      Mask groupEnds,
+                                      Mask crsBeforeLf) {
         const size_t firstLength =
             RewriteHalf(to, from, Low(lineFeeds), Low(groupEnds), Low(crsBeforeLf));
         return firstLength + RewriteHalf(to + firstLength, from + 32, High(lineFeeds),
@@ -202,10 +198,9 @@ struct Avx512HalvedChunk {
 
 }  // namespace
 
-#if STRANDEL_WIDE_MASK_SPAN_JOIN_VARIANTS
-extern const SpanJoinVariant kAvx512SpanJoinVariant = {"avx512", JoinSpanByChunks<Avx512Chunk>};
+#if STRANDEL_WIDE_MASK_JOIN_VARIANTS
+extern JoinSpanFunction* const kAvx512ByteJoin = JoinByCompress<Avx512Chunk>;
 #endif
-extern const SpanJoinVariant kAvx512HalvedSpanJoinVariant = {"avx512-32",
-                                                             JoinSpanByChunks<Avx512HalvedChunk>};
+extern JoinSpanFunction* const kAvx512HalvedByteJoin = JoinByCompress<Avx512HalvedChunk>;
 
 #endif
