@@ -2,9 +2,11 @@
 // made-up text with very short, short, middling and long lines and each kind of line end, and
 // each UTF-16 join on UTF-16 lines of about 30 bytes, beside memcpy of the same blocks. The runs
 // are interleaved block by block, so that other load on the machine touches all of them alike, and
-// the speeds are printed in GB/s of input.
+// the speeds are printed in GB/s of input. Built for Windows too, so that the 32-bit program's
+// joins are timed as they ship, under Wine.
 //
-// usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N]
+// usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N] [--variants NAME,...]
+//   --variants  times only the variants of these names (of bytes and of UTF-16 alike)
 
 #include <algorithm>
 #include <chrono>
@@ -186,8 +188,24 @@ std::vector<const JoinVariant*> WithJoinOfTheirOwn(const std::vector<const JoinV
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N]\n");
+    std::fprintf(stderr,
+                 "usage: strandel-join-speed [--rounds N] [--mib SIZE] [--group N] "
+                 "[--variants NAME,...]\n");
     return 2;
+}
+
+// The variants whose names are in the comma-separated `names`; all of them when it is empty.
+template <class Variant>
+std::vector<const Variant*> Named(const std::vector<const Variant*>& variants,
+                                  const std::string& names) {
+    if (names.empty())
+        return variants;
+    std::vector<const Variant*> named;
+    for (const Variant* variant : variants) {
+        if (("," + names + ",").find("," + std::string(variant->name) + ",") != std::string::npos)
+            named.push_back(variant);
+    }
+    return named;
 }
 
 }  // namespace
@@ -196,6 +214,7 @@ int main(int argc, char** argv) {
     int rounds = 15;
     size_t mib = 8;
     int32_t groupSize = 3;
+    std::string names;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
             return Usage();
@@ -207,13 +226,21 @@ int main(int argc, char** argv) {
             mib = static_cast<size_t>(value);
         else if (option == "--group")
             groupSize = static_cast<int32_t>(value);
+        else if (option == "--variants")
+            names = argv[i + 1];
         else
             return Usage();
     }
 
-    const std::vector<const JoinVariant*> variants = AvailableJoinVariants();
+    const std::vector<const JoinVariant*> available = AvailableJoinVariants();
+    const std::vector<const JoinVariant*> variants = Named(available, names);
     const std::vector<const JoinVariant*> utf16Variants =
-        WithJoinOfTheirOwn(variants, &JoinVariant::utf16LittleEndian);
+        Named(WithJoinOfTheirOwn(available, &JoinVariant::utf16LittleEndian), names);
+    if (variants.empty() && utf16Variants.empty()) {
+        std::fprintf(stderr, "strandel-join-speed: no variant of these names runs here: %s\n",
+                     names.c_str());
+        return 2;
+    }
     std::vector<Workload> workloads;
     std::vector<Workload> utf16Workloads;
     for (const TextKind& kind : kTextKinds) {
@@ -234,13 +261,17 @@ int main(int argc, char** argv) {
         "GB/s of input, from the median time of a %zu KiB block over %d interleaved rounds of "
         "%zu MiB, groups of %d\n",
         kBlockSize / 1024, rounds, mib, groupSize);
-    PrintHeader("lines", variants);
-    for (size_t w = 0; w < workloads.size(); ++w) {
-        PrintRow(kTextKinds[w / std::size(kLineEndKinds)].lines,
-                 kLineEndKinds[w % std::size(kLineEndKinds)].name, times[w]);
+    if (!variants.empty()) {
+        PrintHeader("lines", variants);
+        for (size_t w = 0; w < workloads.size(); ++w) {
+            PrintRow(kTextKinds[w / std::size(kLineEndKinds)].lines,
+                     kLineEndKinds[w % std::size(kLineEndKinds)].name, times[w]);
+        }
     }
-    PrintHeader("UTF-16", utf16Variants);
-    for (size_t w = 0; w < utf16Workloads.size(); ++w)
-        PrintRow(kUtf16LineKind.lines, kLineEndKinds[w].name, utf16Times[w]);
+    if (!utf16Variants.empty()) {
+        PrintHeader("UTF-16", utf16Variants);
+        for (size_t w = 0; w < utf16Workloads.size(); ++w)
+            PrintRow(kUtf16LineKind.lines, kLineEndKinds[w].name, utf16Times[w]);
+    }
     return 0;
 }

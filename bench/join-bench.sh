@@ -7,7 +7,8 @@
 # the bytes must.
 #
 # usage: bench/join-bench.sh [--size MIB] [--runs N] [--files short20,short,long,single,utf16]
-#                            [--join PATH] [--against PATH] [--wine EXE]
+#                            [--join PATH] [--against PATH] [--wine EXE [--wine-against EXE]
+#                            [--wine-variants LIST]]
 #   --size   size of each input file in MiB (default 1024); smaller sizes make a quick run
 #   --runs   timed runs of each command per file (default 5)
 #   --files  which inputs to use: short20 (~20-byte lines), short (~30-byte lines), long
@@ -22,9 +23,22 @@
 #            run cat, dd and paste on this processor only. On a virtual machine one processor
 #            can be far slower than the other for a program of one thread (here the disk's
 #            interrupts all land on processor 1); the join, which uses two threads, stays free
-#   --wine   also time this Windows strandel-join.exe under scripts/wine-run.sh against the
-#            native join measured the same way: both overwrite the output of the run before
-#            instead of making a fresh file, which costs more than a fresh file does
+#   --wine   also time this Windows strandel-join.exe under Wine, in the same rounds, in a Wine
+#            session of the benchmark's own (scripts/wine-session.sh) whose server stays up, as
+#            on a desktop where Wine runs already. Wine's own start is timed in the same rounds
+#            in two ways: `wine cmd /c exit` ("cmd") and the program's `--version` ("start"),
+#            which starts less than cmd does; "wine-cmd" and "wine-start" take each off, and the
+#            ratios divide what is left by the native join's time. STRANDEL_WINE_BITS=32 runs the
+#            32-bit product (preset win32) under 32-bit Wine, only where the machine runs 32-bit
+#            code itself: under an emulator the times would be the emulator's
+#   --wine-against EXE
+#            also time this other Windows strandel-join.exe (another build, e.g. of main) under
+#            Wine, run for run with the one of --wine, and print its time less the program's
+#            start and the ratio wine/against of what is left
+#   --wine-variants LIST
+#            also time the Windows program with each of these joins (STRANDEL_JOIN_VARIANT),
+#            e.g. avx512-32,avx2-32,sse2,portable; the program's start taken off, as for
+#            "wine-start"
 # BENCH_KEEP=DIR keeps the time of every run in DIR; BENCH_SETTLE=SECONDS sets the pause before
 # each run (default 1).
 # Inputs are made once, the same bytes every time, under bench/data/ (not checked in).
@@ -37,6 +51,8 @@ files=short20,short,long,single,utf16
 join="$repo/build/native/bin/strandel-join"
 against=
 wine_exe=
+wine_variants=
+wine_against=
 pin_reference=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -46,6 +62,8 @@ while [ $# -gt 0 ]; do
         --join) join="$2"; shift 2 ;;
         --against) against="$2"; shift 2 ;;
         --wine) wine_exe="$2"; shift 2 ;;
+        --wine-variants) wine_variants="$2"; shift 2 ;;
+        --wine-against) wine_against=$(realpath "$2"); shift 2 ;;
         --pin-references) pin_reference=(taskset -c "$2"); shift 2 ;;
         -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -59,28 +77,33 @@ fi
 data="$repo/bench/data"
 mkdir -p "$data"
 scratch="$(mktemp -d)"
-wine_prefix=
+# The Wine session ends first, and even where keeping the times fails (on a full disk, say).
 clean_up() {
-    [ -n "${BENCH_KEEP:-}" ] && cp -r "$scratch/." "$BENCH_KEEP/"
-    if [ -n "$wine_prefix" ]; then
-        WINEPREFIX=$wine_prefix "$WINESERVER" -k 2>/dev/null || true
-        rm -rf "$wine_prefix"
+    if declare -F end_wine_session >/dev/null; then
+        end_wine_session
     fi
-    rm -rf "$scratch"
+    if [ -n "${BENCH_KEEP:-}" ]; then
+        cp -r "$scratch/." "$BENCH_KEEP/" || true
+    fi
+    rm -rf "$scratch" ${joined:+"$joined"} ${copied:+"$copied"}
 }
 trap clean_up EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
+IFS=, read -r -a forced_variants <<<"$wine_variants"
 if [ -n "$wine_exe" ]; then
-    source "$repo/scripts/wine-env.sh"
-    [ -f "$WINEPREFIX/.strandel-ready" ] || bash "$repo/scripts/wine-setup.sh" >/dev/null
-    # A copy of the prepared prefix with a wineserver of its own, kept running for the whole
-    # benchmark as on a desktop where Wine is already up (otherwise each run would pay for
-    # starting it and the prefix's services), and ended with it: no one else's.
-    wine_prefix=$(mktemp -d)
-    cp -a "$WINEPREFIX/." "$wine_prefix"
-    export STRANDEL_WINEPREFIX=$wine_prefix WINEPREFIX=$wine_prefix
+    if [ "${STRANDEL_WINE_BITS:-64}" = 32 ] && ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+        echo "this machine runs no 32-bit x86 code: under an emulator the times would be its own" >&2
+        exit 2
+    fi
+    wine_exe=$(realpath "$wine_exe")
+    source "$repo/scripts/wine-session.sh"
+    start_wine_session --no-display
+    # The session's server stays up until end_wine_session: no run pays for starting it and the
+    # prefix's services.
     "$WINESERVER" -p
-    "$repo/scripts/wine-run.sh" "$wine_exe" --version >/dev/null
+    "$WINE" "$wine_exe" --version >/dev/null
 fi
 
 # Runs a command once and prints its wall time in seconds; its processor time (user and
@@ -115,6 +138,10 @@ median() {
         END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+minus() {
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'
+}
+
 ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'
 }
@@ -122,7 +149,14 @@ ratio() {
 printf '%-7s %6s %7s %7s %7s %7s %8s %7s %10s %10s %8s' file MiB join cat dd paste join/cat \
     join/dd join/paste cpu:j/cat join-peak
 [ -n "$against" ] && printf ' %8s %13s' against join/against
-[ -n "$wine_exe" ] && printf ' %9s %8s %10s' native-ow wine wine/native
+if [ -n "$wine_exe" ]; then
+    printf ' %7s %7s %7s %8s %10s %14s %16s %9s' wine cmd start wine-cmd wine-start \
+        wine-cmd/join wine-start/join wine-peak
+    [ -n "$wine_against" ] && printf ' %13s %13s' against-start wine/against
+    for variant in "${forced_variants[@]}"; do
+        printf ' %*s' $((${#variant} > 7 ? ${#variant} + 6 : 13)) "$variant-start"
+    done
+fi
 printf '\n'
 
 IFS=, read -r -a kinds <<<"$files"
@@ -138,8 +172,9 @@ for kind in "${kinds[@]}"; do
     # Warm the page cache with the input.
     cat "$input" >/dev/null
 
-    rm -f "$scratch"/join* "$scratch"/against* "$scratch"/cat* "$scratch"/dd* "$scratch"/paste* "$scratch"/native-ow* "$scratch"/wine*
+    rm -f "$scratch"/join* "$scratch"/against* "$scratch"/cat* "$scratch"/dd* "$scratch"/paste* "$scratch"/wine* "$scratch"/cmd* "$scratch"/start* "$scratch"/variant-*
     peak=0
+    wine_peak=0
     for ((run = 0; run < runs; run++)); do
         # Every fresh run starts with no output of an earlier run in the page cache, so that
         # each writes into memory just freed rather than one of them into memory the virtual
@@ -164,11 +199,23 @@ for kind in "${kinds[@]}"; do
         time_runs_of paste "${pin_reference[@]}" sh -c 'paste -d, - - - <"$1" >"$2"' sh "$input" "$copied"
 
         if [ -n "$wine_exe" ]; then
-            # Both overwrite the output of the run before instead of making a fresh file.
-            rm -f "$copied"
-            [ -f "$joined" ] || "$join" -y 3 "$input" >/dev/null
-            time_runs_of native-ow "$join" -y 3 "$input"
-            time_runs_of wine "$repo/scripts/wine-run.sh" "$wine_exe" -y 3 "Z:${input//\//\\}"
+            # The starts first: each join under Wine then runs where Wine has just run, as the
+            # next one does.
+            time_runs_of cmd "$WINE" cmd /c exit
+            time_runs_of start "$WINE" "$wine_exe" --version
+            rm -f "$joined" "$copied"
+            time_runs_of wine "$WINE" "$wine_exe" -y 3 "$(winepath_of "$input")"
+            rss=$(cat "$scratch/rss")
+            [ "$rss" -gt "$wine_peak" ] && wine_peak=$rss
+            if [ -n "$wine_against" ]; then
+                rm -f "$joined" "$copied"
+                time_runs_of wine-against "$WINE" "$wine_against" -y 3 "$(winepath_of "$input")"
+            fi
+            for variant in "${forced_variants[@]}"; do
+                rm -f "$joined" "$copied"
+                STRANDEL_JOIN_VARIANT=$variant time_runs_of "variant-$variant" \
+                    "$WINE" "$wine_exe" -y 3 "$(winepath_of "$input")"
+            done
         fi
     done
     rm -f "$joined" "$copied"
@@ -187,9 +234,23 @@ for kind in "${kinds[@]}"; do
         printf ' %8s %13s' "$against_s" "$(ratio "$join_s" "$against_s")"
     fi
     if [ -n "$wine_exe" ]; then
-        native_ow_s=$(median <"$scratch/native-ow")
         wine_s=$(median <"$scratch/wine")
-        printf ' %9s %8s %10s' "$native_ow_s" "$wine_s" "$(ratio "$wine_s" "$native_ow_s")"
+        cmd_s=$(median <"$scratch/cmd")
+        start_s=$(median <"$scratch/start")
+        wine_less_cmd=$(minus "$wine_s" "$cmd_s")
+        wine_less_start=$(minus "$wine_s" "$start_s")
+        printf ' %7s %7s %7s %8s %10s %14s %16s %6.1fMiB' "$wine_s" "$cmd_s" "$start_s" \
+            "$wine_less_cmd" "$wine_less_start" "$(ratio "$wine_less_cmd" "$join_s")" \
+            "$(ratio "$wine_less_start" "$join_s")" \
+            "$(awk -v k="$wine_peak" 'BEGIN { print k / 1024 }')"
+        if [ -n "$wine_against" ]; then
+            against_less_start=$(minus "$(median <"$scratch/wine-against")" "$start_s")
+            printf ' %13s %13s' "$against_less_start" "$(ratio "$wine_less_start" "$against_less_start")"
+        fi
+        for variant in "${forced_variants[@]}"; do
+            printf ' %*s' $((${#variant} > 7 ? ${#variant} + 6 : 13)) \
+                "$(minus "$(median <"$scratch/variant-$variant")" "$start_s")"
+        done
     fi
     printf '\n'
     rm -f "$joined"

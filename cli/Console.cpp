@@ -80,8 +80,14 @@ std::string Console::CauseText(Cause cause) const {
     return terminal::Text(m_texts.causes[static_cast<int>(cause)]);
 }
 
+// A name quoted for the shell (see ShownName) brings its own quotes, in place of the text's.
 std::string Console::Fill(const char* text, const std::string& name) const {
     std::string filled = terminal::Text(text);
+    const size_t quoted = filled.find("'%1'");
+    if (!name.empty() && name[0] == '\'' && quoted != std::string::npos) {
+        filled.replace(quoted, 4, name);
+        return filled;
+    }
     const size_t at = filled.find("%1");
     if (at != std::string::npos)
         filled.replace(at, 2, name);
@@ -107,17 +113,22 @@ void Console::ShowProgress(uint64_t bytesRead, uint64_t totalBytes) {
     m_nextProgress = now + std::chrono::milliseconds(250);
     const double seconds = std::chrono::duration<double>(now - m_joinStart).count();
     std::string line = kProgramPrefix + ProgressText(bytesRead, totalBytes, seconds);
-    const size_t width = line.size();
-    // Spaces cover the rest of a longer line before.
-    if (width < m_progressWidth)
-        line.append(m_progressWidth - width, ' ');
+    // Short of the last column, measured anew each time: a line that reaches it starts a new row
+    // on many terminals. The text is ASCII, a column a byte.
+    const size_t columns = terminal::ErrorColumns();
+    if (columns > 1 && line.size() > columns - 1)
+        line.resize(columns - 1);
+    // The cursor waits at the line's start, so whatever a resize made of the line, the next
+    // one starts where it started.
+    const std::string erased = m_progressWidth != 0 ? terminal::ErasedLine(m_progressWidth) : "";
+    const std::string update = erased + line + "\r";
     m_progressWidth = 0;
-    if (terminal::Write(terminal::Stream::error, "\r" + line) != 0) {
+    if (terminal::Write(terminal::Stream::error, update) != 0) {
         m_writeFailed = true;
         m_showsProgress = false;
         return;
     }
-    m_progressWidth = width;
+    m_progressWidth = line.size();
 }
 
 bool Console::Finish() {
@@ -139,17 +150,17 @@ bool Console::Write(bool toOutput, const std::string& text) {
     return false;
 }
 
-// The line is overwritten with spaces, so that the terminal shows what it showed before.
+// The line is erased, so that the terminal shows what it showed before.
 void Console::ClearProgress() {
     if (m_progressWidth == 0)
         return;
-    const std::string blank = "\r" + std::string(m_progressWidth, ' ') + "\r";
+    const std::string erased = terminal::ErasedLine(m_progressWidth);
     m_progressWidth = 0;
-    if (terminal::Write(terminal::Stream::error, blank) != 0)
+    if (terminal::Write(terminal::Stream::error, erased) != 0)
         m_writeFailed = true;
 }
 
-// Once: whatever else was meant for standard output fails the same way.
+// Once: whatever else was meant for standard output fails the same way, its close included.
 void Console::ReportOutputFailure(long error) {
     m_writeFailed = true;
     if (m_outputFailureReported)

@@ -32,7 +32,7 @@ class Console {
     // The words for an operating system's error number or a refusal number of the file layer.
     std::string CauseText(long error) const;
     std::string CauseText(Cause cause) const;
-    // A text of the program with its "%1" replaced by `name`.
+    // A text of the program with its "%1" replaced by `name`, a name as PathText gives it.
     std::string Fill(const char* text, const std::string& name) const;
 
     // Shows the progress line from now on where standard error is a terminal.
@@ -40,6 +40,9 @@ class Console {
     // A join that has run for the progress delay or longer shows how far it has come in one line
     // that is written over, a few times a second.
     void ShowProgress(uint64_t bytesRead, uint64_t totalBytes);
+
+    // Tells once that standard output failed with the operating system's `error`.
+    void ReportOutputFailure(long error);
 
     // Ends the output; false when any write failed, the last one included.
     bool Finish();
@@ -50,7 +53,6 @@ class Console {
     // False when the write failed.
     bool Write(bool toOutput, const std::string& text);
     void ClearProgress();
-    void ReportOutputFailure(long error);
 
     const Language m_language;
     const MessageTexts& m_texts;
@@ -61,6 +63,7 @@ class Console {
     bool m_joinStarted = false;
     Clock::time_point m_joinStart;
     Clock::time_point m_nextProgress;
-    // Columns the progress line takes on the terminal now; 0 when none is shown.
+    // Columns the progress line took when it was written; 0 when none is shown. The cursor
+    // stands at its start.
     size_t m_progressWidth = 0;
 };

@@ -14,19 +14,19 @@ the text. A text that starts with a UTF-16 byte-order mark (FF FE or FE FF) is j
 16-bit units, and its "," and CR LF are UTF-16 too.
 
 The joined text goes into a new file next to FILE, named like it with "J" before the
-extension (data.txt gives dataJ.txt), and "Joining finished." is written on standard output.
-Without FILE, or with FILE "-", standard input is joined to standard output, with no question
-and no completion text; a file named "-" is given as ./-.
+extension (data.txt gives dataJ.txt), and "Joining finished: dataJ.txt" is written on standard
+output. Without FILE, or with FILE "-", standard input is joined to standard output, with no
+question and no completion text; a file named "-" is given as ./-. Standard output may not be
+the file that standard input reads.
 
   -y, --yes      replace an existing output file without asking
   -n, --no       never replace an existing output file
       --help     show this help and exit
       --version  show the version and exit
 
-COUNT is read as a number: leading blanks, an optional "+" or "-", then digits. Whatever
-follows the digits is ignored, and a COUNT without a leading number counts as 0. A count of 0
-or less puts "," after every line and ends no row. A COUNT that starts with "-" and no digit
-goes after "--".
+COUNT is read as a whole number: an optional "+" or "-", then digits, and nothing else; a
+number beyond the 32-bit range counts as the nearest limit. A count of 0 or less puts ","
+after every line and ends no row.
 
 When the output file exists already, the question whether to replace it is asked on the
 terminal; without a terminal and without -y the answer is No. A join that takes longer than a
@@ -34,8 +34,9 @@ second shows its progress on the terminal.
 
 Exit status:
   0  joined
-  1  not joined: COUNT empty, FILE or the output file not opened, or the answer No
-  2  usage error
+  1  not joined: COUNT empty, FILE or the output file not opened, the answer No, or
+     standard output the file read
+  2  usage error, COUNT not a whole number included
   3  a read, write or memory failure (what was written stays)
 
 Examples:
@@ -47,11 +48,13 @@ Examples:
     u8"unknown option '%1'",
     u8"-y and -n cannot be given together",
     u8"missing COUNT",
+    u8"COUNT '%1' is not a whole number",
     u8"extra operand '%1'",
     u8"COUNT is empty",
     u8"overwrite '%1'? [y/N] ",
     u8"exists, left as it is (-y replaces it)",
-    u8"Joining finished.",
+    u8"Joining finished: %1",
+    u8"standard output is the file read as standard input: nothing joined",
     u8"standard input",
     u8"standard output",
     u8"out of memory",
@@ -62,6 +65,7 @@ Examples:
         u8"Permission denied",
         u8"Is a folder",
         u8"Not a regular file",
+        u8"Not a stored file: the system makes it up as it is read",
         u8"In use by another program",
         u8"File name too long",
         u8"File name has characters that the code page cannot hold",
@@ -80,28 +84,28 @@ const MessageTexts kJapanese = {
 連結し、「,」と改行も UTF-16 で書きます。
 
 出力は、ファイルと同じフォルダーに、拡張子の前に「J」を付けた名前で作り
-（data.txt → dataJ.txt）、標準出力に「連結が終わりました。」と出します。
+（data.txt → dataJ.txt）、標準出力に「連結が終わりました: dataJ.txt」と出します。
 ファイルを指定しないか「-」を指定すると、標準入力を連結して標準出力に出します。
 このときは確認も完了のメッセージもありません。「-」という名前のファイルは ./- と
-書きます。
+書きます。標準入力で読むファイルを標準出力にすることはできません。
 
   -y, --yes      出力ファイルがすでにあれば、聞かずに上書きします
   -n, --no       出力ファイルがすでにあれば、上書きしません
       --help     この使い方を表示して終わります
       --version  バージョンを表示して終わります
 
-行数は、先頭の空白を飛ばし、「+」か「-」が 1 つあればそれも含めて、続く半角数字を
-数として読みます。数字の後ろは無視し、数字で始まらないときは 0 になります。
+行数は整数で指定します。「+」か「-」が 1 つあってもよく、その後は半角数字だけです。
+32 ビットの範囲を超える数は、近いほうの限度の数になります。
 0 以下の行数では、すべての行の後ろに「,」が付き、改行は入りません。
-「-」で始まって数字が続かない行数は「--」の後に書きます。
 
 出力ファイルがすでにあるときは、上書きするかを端末で聞きます。端末がなく、-y も
 ないときは上書きしません。1 秒より長くかかる連結では、進み具合を端末に表示します。
 
 終了コード:
   0  連結しました
-  1  連結しませんでした（行数が空、ファイルか出力ファイルを開けない、上書きしない）
-  2  使い方の誤り
+  1  連結しませんでした（行数が空、ファイルか出力ファイルを開けない、上書きしない、
+     標準出力が読むファイルと同じ）
+  2  使い方の誤り（整数でない行数を含む）
   3  読み書きかメモリーの失敗（それまでに書き込んだ分は残ります）
 
 例:
@@ -113,11 +117,13 @@ const MessageTexts kJapanese = {
     u8"'%1' というオプションはありません",
     u8"-y と -n は一緒に指定できません",
     u8"行数がありません",
+    u8"行数 '%1' は整数ではありません",
     u8"余分な引数 '%1' があります",
     u8"行数が空です",
     u8"%1 を上書きしますか? [y/N] ",
     u8"すでにあるので、そのままにしました（-y で上書きします）",
-    u8"連結が終わりました。",
+    u8"連結が終わりました: %1",
+    u8"標準出力が標準入力で読むファイルと同じなので、連結しませんでした",
     u8"標準入力",
     u8"標準出力",
     u8"メモリーが足りません",
@@ -128,6 +134,7 @@ const MessageTexts kJapanese = {
         u8"アクセスが拒否されました",
         u8"フォルダーです",
         u8"通常のファイルではありません",
+        u8"保存されたファイルではありません（読むたびにシステムが作ります）",
         u8"ほかのプログラムが使用中です",
         u8"ファイル名が長すぎます",
         u8"ファイル名に扱えない文字があります",
@@ -155,6 +162,8 @@ Cause CauseOf(long error) {
             return Cause::notRegularFile;
         case native_file::kErrorChangedMeanwhile:
             return Cause::changedMeanwhile;
+        case native_file::kErrorNotStoredFile:
+            return Cause::notStoredFile;
         default:
             return CauseOfSystemError(error);
     }

@@ -9,6 +9,7 @@ enum class Cause {
     permissionDenied,
     isFolder,
     notRegularFile,
+    notStoredFile,
     inUse,
     nameTooLong,
     nameNotHeld,
@@ -28,11 +29,13 @@ struct MessageTexts {
     const char* unknownOption;
     const char* answersConflict;
     const char* countMissing;
+    const char* countNotNumber;
     const char* extraOperand;
     const char* countEmpty;
     const char* question;
     const char* outputKept;
     const char* joined;
+    const char* outputIsInput;
     const char* standardInput;
     const char* standardOutput;
     const char* outOfMemory;

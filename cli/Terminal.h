@@ -26,18 +26,24 @@ bool InputIsInteractive();
 // Sets up the program's code page from the environment, before any path is looked at.
 void UseEnvironmentLocale();
 
+// Makes a write beyond the file-size limit (ulimit -f) fail like any other write, where the
+// system would end the program instead.
+void FailWritesBeyondSizeLimit();
+
 // Japanese where the locale (Linux: LC_ALL, else LC_MESSAGES, else LANG) or the user's
 // interface language (Windows) is Japanese; English otherwise.
 Language MessageLanguage();
 
 // A text of the program (UTF-8) as text for the terminal.
 std::string Text(const char* programText);
-// A path in the program's code page as text for the terminal.
+// A path in the program's code page as text for the terminal, quoted as ShownName does where
+// it holds what the terminal would not show as it is.
 std::string PathText(const std::string& path);
 
 // One argument of the command line in the program's code page (on Windows UTF-8). `held` is
 // false when that cannot hold it exactly (Windows: a lone surrogate, which UTF-8 lacks); its text
-// then names nothing. `shown` is the argument as the user typed it, as text for the terminal.
+// then names nothing. `shown` is the argument as the user typed it, as text for the terminal,
+// quoted as a path is.
 struct Argument {
     std::string text;
     bool held;
@@ -54,6 +60,15 @@ long WriteOutput(const char* data, size_t size);
 
 // The bytes left in standard input when it is a file; 0 when that is not known.
 uint64_t InputBytesLeft();
+
+// True when standard output is the very file that standard input reads, in any open mode.
+bool OutputIsInput();
+
+// The width of the terminal on standard error now, in columns; 0 when it is not known.
+size_t ErrorColumns();
+// What erases a line that starts where the cursor stands, and `columns` wide when it was
+// written, leaving the cursor there.
+std::string ErasedLine(size_t columns);
 
 // Closes standard output at the end of the program, where a deferred write failure shows.
 long CloseOutput();

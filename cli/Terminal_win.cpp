@@ -4,6 +4,11 @@
 
 #include <shellapi.h>
 
+#include <cstdint>
+#include <cstring>
+
+#include "cli/ShownName.h"
+#include "toolkit/files/NativeFile.h"
 #include "toolkit/text/WideText.h"
 
 namespace terminal {
@@ -20,17 +25,29 @@ bool IsConsole(HANDLE handle) {
 }
 
 long WriteAll(HANDLE handle, const char* data, size_t size) {
-    while (size > 0) {
-        const DWORD request = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!WriteFile(handle, data, request, &written, nullptr))
-            return static_cast<long>(GetLastError());
-        if (written == 0)
-            return ERROR_DISK_FULL;
-        data += written;
-        size -= written;
+    size_t written = 0;
+    return native_file::WriteAll(handle, data, size, written, native_file::WriteAt::position);
+}
+
+// Characters of UTF-8, the text for the terminal, other than the controls of C0, C1 and DEL.
+size_t PrintableInUtf8(const char* text, size_t size) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0x80    ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC2 ? 2
+                                         : 0;
+    if (length == 0 || length > size)
+        return 0;
+    uint32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        character = (character << 6) | (next & 0x3F);
     }
-    return 0;
+    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+    return control ? 0 : length;
 }
 
 }  // namespace
@@ -87,8 +104,10 @@ std::string Text(const char* programText) {
 
 // Paths are UTF-8 already.
 std::string PathText(const std::string& path) {
-    return path;
+    return ShownName(path, PrintableInUtf8);
 }
+
+void FailWritesBeyondSizeLimit() {}
 
 // Taken from the wide command line: the run-time library's narrow arguments have near characters
 // in place of those that the ANSI code page lacks (tét.txt becomes tet.txt), and so would name
@@ -103,7 +122,7 @@ std::vector<Argument> ProgramArguments(int, char**) {
         Argument argument;
         argument.text = Utf8FromWide(wide[i]);
         argument.held = HoldsOnlyWholeCharacters(wide[i]);
-        argument.shown = argument.text;
+        argument.shown = ShownName(argument.text, PrintableInUtf8);
         arguments.push_back(std::move(argument));
     }
     LocalFree(wide);
@@ -138,6 +157,50 @@ uint64_t InputBytesLeft() {
         position.QuadPart > size.QuadPart)
         return 0;
     return static_cast<uint64_t>(size.QuadPart - position.QuadPart);
+}
+
+namespace {
+
+// Wine answers GetFileInformationByHandle with "invalid handle" for the standard handles that
+// it takes over from Linux; it answers this.
+bool FileIdOf(DWORD standardHandle, FILE_ID_INFO& id) {
+    const HANDLE handle = GetStdHandle(standardHandle);
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return false;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+        return true;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return false;
+    id = FILE_ID_INFO{};
+    id.VolumeSerialNumber = information.dwVolumeSerialNumber;
+    std::memcpy(id.FileId.Identifier, &information.nFileIndexLow, sizeof(DWORD));
+    std::memcpy(id.FileId.Identifier + sizeof(DWORD), &information.nFileIndexHigh, sizeof(DWORD));
+    return true;
+}
+
+}  // namespace
+
+// The same volume and file ID: the same file, whatever the two handles were opened for.
+bool OutputIsInput() {
+    FILE_ID_INFO input;
+    FILE_ID_INFO output;
+    return FileIdOf(STD_INPUT_HANDLE, input) && FileIdOf(STD_OUTPUT_HANDLE, output) &&
+           input.VolumeSerialNumber == output.VolumeSerialNumber &&
+           std::memcmp(input.FileId.Identifier, output.FileId.Identifier,
+                       sizeof input.FileId.Identifier) == 0;
+}
+
+size_t ErrorColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(HandleOf(Stream::error), &screen))
+        return 0;
+    return static_cast<size_t>(screen.srWindow.Right - screen.srWindow.Left + 1);
+}
+
+// A console takes no escape sequences unless asked to: blanks over the line.
+std::string ErasedLine(size_t columns) {
+    return std::string(columns, ' ') + "\r";
 }
 
 // Writes to a handle reach the system at once; closing it reports nothing more.

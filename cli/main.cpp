@@ -13,11 +13,9 @@
 #include "command/JoinCommand.h"
 #include "command/ReadProgress.h"
 #include "core/GroupSize.h"
-#include "core/OutputPath.h"
 #include "core/TextJoiner.h"
 #include "res/Version.h"
 #include "toolkit/files/Exceptions.h"
-#include "toolkit/text/SystemCodePage.h"
 
 namespace {
 
@@ -98,6 +96,13 @@ bool LooksLikeOption(const char* argument) {
     return argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9');
 }
 
+// An optional sign, then digits, and nothing else.
+bool IsWholeNumber(const std::string& text) {
+    const size_t digits = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    return text.size() > digits &&
+           text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 // Joins FILE into its output next to it, asking before an existing output is replaced.
 int JoinFile(Console& console,
              const std::string& countText,
@@ -110,14 +115,15 @@ int JoinFile(Console& console,
         return exitNotJoined;
     }
     g_droppedPaths = {file.text};
-    TerminalView view(console, countText, answer,
-                      terminal::PathText(MakeOutputPath(g_droppedPaths[0], SystemLeadBytes())));
+    const std::string outputName = terminal::PathText(OutputPathOf(g_droppedPaths[0]));
+    TerminalView view(console, countText, answer, outputName);
     console.AllowProgress(true);
     CFileException openFailure(CFileException::genericException, 0, "");
     try {
         switch (RunJoinCommand(view, &openFailure)) {
+            // Named, so that a user who meant the filter finds the rows.
             case JoinOutcome::joined:
-                console.SayLine(texts.joined);
+                console.Say(console.Fill(texts.joined, outputName) + "\n");
                 return exitJoined;
             case JoinOutcome::countMissing:
                 console.Complain(terminal::Text(texts.countEmpty));
@@ -148,8 +154,15 @@ int JoinStandardStreams(Console& console, const std::string& countText) {
         console.Complain(terminal::Text(texts.countEmpty));
         return exitNotJoined;
     }
-    // On the terminal that shows the joined text, a progress line would run through it.
-    console.AllowProgress(!terminal::IsTerminal(terminal::Stream::output));
+    // Read while it is written, the file would never end, or lose what it held.
+    if (terminal::OutputIsInput()) {
+        console.Complain(terminal::Text(texts.outputIsInput));
+        return exitNotJoined;
+    }
+    // On the terminal that shows the joined text, a progress line would run through it; on the
+    // terminal that the text is typed into, through what the user types.
+    console.AllowProgress(!terminal::IsTerminal(terminal::Stream::output) &&
+                          !terminal::InputIsInteractive());
     try {
         StandardInput input;
         StandardOutput output;
@@ -158,9 +171,11 @@ int JoinStandardStreams(Console& console, const std::string& countText) {
         output.Flush();
         return exitJoined;
     } catch (const StreamFailure& failure) {
-        const char* name =
-            failure.stream == StreamFailure::input ? texts.standardInput : texts.standardOutput;
-        console.Complain(terminal::Text(name), console.CauseText(failure.osError));
+        if (failure.stream == StreamFailure::output)
+            console.ReportOutputFailure(failure.osError);
+        else
+            console.Complain(terminal::Text(texts.standardInput),
+                             console.CauseText(failure.osError));
     } catch (const std::bad_alloc&) {
         console.Complain(terminal::Text(texts.outOfMemory));
     }
@@ -201,6 +216,9 @@ int Run(Console& console, const std::vector<terminal::Argument>& arguments) {
     if (operands.size() > 2)
         return UsageError(console, console.Fill(texts.extraOperand, operands[2]->shown));
     const std::string& countText = operands[0]->text;
+    // A file name taken for COUNT, as with the operands swapped, would be the count 0.
+    if (!countText.empty() && !IsWholeNumber(countText))
+        return UsageError(console, console.Fill(texts.countNotNumber, operands[0]->shown));
     if (operands.size() == 1 || operands[1]->text == "-")
         return JoinStandardStreams(console, countText);
     return JoinFile(console, countText, *operands[1], answer);
@@ -222,6 +240,7 @@ std::chrono::milliseconds ProgressDelay() {
 
 int main(int argc, char** argv) {
     terminal::UseEnvironmentLocale();
+    terminal::FailWritesBeyondSizeLimit();
     Console console(terminal::MessageLanguage(), ProgressDelay());
     const int status = Run(console, terminal::ProgramArguments(argc, argv));
     // A message or a text that did not reach the user is a failure like any other write.

@@ -10,6 +10,7 @@
 #include "core/TextJoiner.h"
 #include "toolkit/files/Exceptions.h"
 #include "toolkit/files/FileFind.h"
+#include "toolkit/files/NativeFile.h"
 #include "toolkit/files/StdioFile.h"
 #include "toolkit/text/SystemCodePage.h"
 
@@ -54,7 +55,7 @@ JoinOutcome JoinFile(JoinView& view,
                      int32_t groupSize,
                      const char* question,
                      CFileException* openFailure) {
-    const std::string outputPath = MakeOutputPath(inputPath, SystemLeadBytes());
+    const std::string outputPath = OutputPathOf(inputPath);
 
     // Released in reverse order: the output, then the input.
     RunFile input(view);
@@ -67,8 +68,17 @@ JoinOutcome JoinFile(JoinView& view,
     // Yes.
     bool exists = finder.FindFile(outputPath.c_str());
     for (;;) {
-        if (exists && !view.ConfirmOverwrite(question, FileNameOf(outputPath)))
-            return JoinOutcome::overwriteDeclined;
+        if (exists) {
+            const native_file::EntryId asked = native_file::IdentifyEntry(outputPath);
+            if (!view.ConfirmOverwrite(question, FileNameOf(outputPath)))
+                return JoinOutcome::overwriteDeclined;
+            // Yes replaces the entry that stood there when the question was asked: another one
+            // put in its place meanwhile, such as a link to a file elsewhere, is asked about anew.
+            if (!(native_file::IdentifyEntry(outputPath) == asked)) {
+                exists = finder.FindFile(outputPath.c_str());
+                continue;
+            }
+        }
         const unsigned create = exists ? CStdioFile::modeCreate : CStdioFile::modeCreateNew;
         if (output.Open(outputPath.c_str(), create | CStdioFile::modeWrite, openFailure))
             break;
@@ -141,6 +151,12 @@ JoinOutcome JoinEveryFile(JoinView& view, int32_t groupSize, CFileException* ope
 }
 
 }  // namespace
+
+// The system opens some paths under another name (Windows: a.txt. as a.txt), and the output
+// goes next to the file opened.
+std::string OutputPathOf(const std::string& inputPath) {
+    return MakeOutputPath(native_file::PathAsOpened(inputPath), SystemLeadBytes());
+}
 
 JoinOutcome RunJoinCommand(JoinView& view, CFileException* openFailure) {
     const std::string countText = view.ReadCountText(kMaxCountTextBytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "command/JoinView.h"
 
 class CFileException;
@@ -16,6 +18,9 @@ enum class JoinOutcome {
 
 // The longest count text that is read; the rest of a longer one is ignored.
 constexpr size_t kMaxCountTextBytes = 9998;
+
+// The path of the file that a join of `inputPath` writes.
+std::string OutputPathOf(const std::string& inputPath);
 
 // What OK does: joins each dropped file in turn into its output as the count field says, and
 // tells the view the outcome. Returns the outcome of the last file taken. When a file cannot be

@@ -1,5 +1,8 @@
 #include "core/JoinVariant.h"
 
+#include <cstdlib>
+
+#include "core/JoinVariantChoice.h"
 #include "core/JoinVariantsBuilt.h"
 
 #if STRANDEL_X86_JOIN_VARIANTS
@@ -53,6 +56,7 @@ std::vector<const JoinVariant*> AvailableJoinVariants() {
 }
 
 const JoinVariant& FastestJoinVariant() {
-    static const JoinVariant& fastest = *AvailableJoinVariants().front();
+    static const JoinVariant& fastest =
+        ChooseJoinVariant(AvailableJoinVariants(), std::getenv(kJoinVariantVariable));
     return fastest;
 }

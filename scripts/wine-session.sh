@@ -9,9 +9,9 @@
 #   trap end_wine_session EXIT           before the start, so that a failed start is cleaned too
 #   start_wine_session [--use-display | --no-display]
 #                                         --use-display: the user's display when there is one;
-#                                         --no-display: no display at all, for programs that
-#                                         show no window (the benchmark, a test that needs a
-#                                         Wine server of its own)
+#                                         --no-display: none, for programs of the console
+#                                         (the benchmark, a test that needs a Wine server of
+#                                         its own)
 #   start_watched_window DIR PROGRAM WATCH_EXE [ARGUMENT...]   starts PROGRAM with the
 #                                         ARGUMENTS from the folder DIR, as Explorer does,
 #                                         beside the window watcher, whose lines go to
@@ -59,7 +59,10 @@ start_wine_session() {
     export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
     case "${1:-}" in
-        --no-display) return 0 ;;
+        --no-display)
+            unset DISPLAY
+            return 0
+            ;;
         --use-display) [ -z "${DISPLAY:-}" ] || return 0 ;;
     esac
     # Xvfb picks a free display and writes its number once it takes connections.

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -115,38 +117,61 @@ TEST(ChangedInputTest, AReadThatEndsEarlyFailsWithTheInputPath) {
     }
 }
 
-// Nothing is lost when the input grows while it is read, nor when it is removed or cut once the
-// join has taken all it needs: the join is that of the file that was dropped.
-TEST(ChangedInputTest, ChangesThatLoseNothingPass) {
+// Another program that writes to the input while it is open, be it a rewrite of the same size
+// (an editor saving over it) or a growth (a logger), leaves a join of two texts, or of part of
+// one: it fails at the close with the input's path. The time of the last change tells it, and a
+// rewrite that puts the old modification time back still changes the time of the status.
+TEST(ChangedInputTest, AWriteWhileOpenFailsTheCloseWithTheInputPath) {
     const struct {
         const char* name;
-        std::string content;
-        void (*beforeJoin)(const std::string& path);
-        void (*afterJoin)(const std::string& path);
-        std::string joined;
+        void (*change)(const std::string& path);
     } cases[] = {
-        {"Grown", "a\nb\n", [](const std::string& path) { WriteFileBytes(path, "a\nb\nc\n"); },
-         [](const std::string&) {}, "a\r\nb\r\nc\r\n"},
-        {"RemovedWhenRead", "a\nb\n", [](const std::string&) {},
-         [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, "a\r\nb\r\n"},
-        {"CutAfterTheEndOfText", "a\n\x1a tail\n", [](const std::string&) {},
-         [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 0), 0); }, "a\r\n"},
+        {"RewrittenSameSize",
+         [](const std::string& path) { WriteFileBytes(path, "x\ny\n\x1a tail\n"); }},
+        {"RewrittenWithItsOldTime",
+         [](const std::string& path) {
+             struct stat before;
+             ASSERT_EQ(stat(path.c_str(), &before), 0);
+             WriteFileBytes(path, "x\ny\n\x1a tail\n");
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         }},
+        {"Grown", [](const std::string& path) { WriteFileBytes(path, "a\nb\nc\n"); }},
+        {"CutAfterTheEndOfText",
+         [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 2), 0); }},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TempFolder folder;
         const std::string path = folder / "in.txt";
-        WriteFileBytes(path, c.content);
+        WriteFileBytes(path, "a\nb\n\x1a tail\n");
         CStdioFile input;
         ASSERT_TRUE(input.Open(path.c_str(), CStdioFile::modeRead));
-        c.beforeJoin(path);
         MemorySink joined;
-        EXPECT_NO_THROW({
-            JoinLines(input, joined, 1);
-            c.afterJoin(path);
-            input.Close();
-        }) << c.name;
-        EXPECT_EQ(joined.Bytes(), c.joined) << c.name;
+        JoinLines(input, joined, 1);
+        c.change(path);
+        const auto failure = FileFailureOf([&] { input.Close(); });
+        ASSERT_TRUE(failure) << "the change went unnoticed";
+        EXPECT_EQ(failure->m_cause, CFileException::genericException);
+        EXPECT_EQ(failure->m_osError, native_file::kErrorChangedMeanwhile);
+        EXPECT_EQ(failure->GetErrorMessage(),
+                  "An unknown error occurred while accessing " + path + ".");
+        EXPECT_FALSE(input.IsOpen());
     }
+}
+
+// Reading the input too, as another program may, changes nothing in it.
+TEST(ChangedInputTest, AnInputThatOthersOnlyReadPasses) {
+    TempFolder folder;
+    const std::string path = folder / "in.txt";
+    WriteFileBytes(path, "a\nb\n");
+    CStdioFile input;
+    ASSERT_TRUE(input.Open(path.c_str(), CStdioFile::modeRead));
+    MemorySink joined;
+    JoinLines(input, joined, 1);
+    EXPECT_EQ(ReadFileBytes(path), "a\nb\n");
+    EXPECT_NO_THROW(input.Close());
+    EXPECT_EQ(joined.Bytes(), "a\r\nb\r\n");
 }
 
 // While the question is shown the input is open but not yet read; a join of what is left after
@@ -173,6 +198,40 @@ TEST(ChangedInputTest, AnInputCutDuringTheQuestionFailsTheJoin) {
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_TRUE(view.cleanupReports.empty());
     EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
+}
+
+// A link put under the output's name while the question waits would have the join replace a
+// file elsewhere that the user never named: it is asked about anew. Writing through a link that
+// stood there when asked stays as it is, as with cp.
+TEST(ChangedOutputEntryTest, ALinkPutInPlaceDuringTheQuestionIsAskedAboutAnew) {
+    struct LinkingView : FakeView {
+        std::string output;
+        std::string elsewhere;
+        bool ConfirmOverwrite(const char* question, const std::string& outputName) override {
+            if (questions.empty()) {
+                EXPECT_EQ(unlink(output.c_str()), 0);
+                EXPECT_EQ(symlink(elsewhere.c_str(), output.c_str()), 0);
+            }
+            return FakeView::ConfirmOverwrite(question, outputName);
+        }
+    };
+    for (const bool secondAnswer : {false, true}) {
+        TempFolder folder;
+        g_droppedPaths = {folder / "list.txt"};
+        WriteFileBytes(g_droppedPaths[0], "a\nb\n");
+        WriteFileBytes(folder / "listJ.txt", "old");
+        WriteFileBytes(folder / "elsewhere.txt", "a file elsewhere");
+        LinkingView view;
+        view.output = folder / "listJ.txt";
+        view.elsewhere = folder / "elsewhere.txt";
+        view.countText = "2";
+        view.answers = {true, secondAnswer};
+        EXPECT_EQ(RunJoinCommand(view),
+                  secondAnswer ? JoinOutcome::joined : JoinOutcome::overwriteDeclined);
+        EXPECT_EQ(view.questions.size(), 2u);
+        EXPECT_EQ(ReadFileBytes(folder / "elsewhere.txt"),
+                  secondAnswer ? "a,b\r\n" : "a file elsewhere");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "command/DroppedFile.h"
@@ -100,6 +101,32 @@ TEST_F(JoinCommandTest, YesReplacesTheOutputWithTheJoinAlone) {
     }
     EXPECT_EQ(view.questions, std::vector<std::string>(2, kOverwriteQuestion));
     EXPECT_EQ(view.statusTexts, std::vector<std::string>(2, kStatusJoined));
+}
+
+// Yes is the answer for the file that stood under the output's name when the question was asked:
+// another program's file put in its place meanwhile is asked about anew, and kept after No.
+TEST_F(JoinCommandTest, AnOutputReplacedDuringTheQuestionIsAskedAboutAnew) {
+    struct ReplacingView : FakeView {
+        std::string output;
+        std::string folder;
+        bool ConfirmOverwrite(const char* question, const std::string& outputName) override {
+            if (questions.empty()) {
+                WriteFileBytes(folder + "/other", "another program's file");
+                EXPECT_EQ(std::remove(output.c_str()), 0);
+                EXPECT_EQ(std::rename((folder + "/other").c_str(), output.c_str()), 0);
+            }
+            return FakeView::ConfirmOverwrite(question, outputName);
+        }
+    } replacing;
+    replacing.countText = "2";
+    replacing.output = folder / "listJ.txt";
+    replacing.folder = folder.Path();
+    DropFile("list.txt", "a\nb\n");
+    WriteFileBytes(folder / "listJ.txt", "the user's old output");
+    replacing.answers = {true, false};
+    EXPECT_EQ(RunJoinCommand(replacing), JoinOutcome::overwriteDeclined);
+    EXPECT_EQ(replacing.questions, std::vector<std::string>(2, kOverwriteQuestion));
+    EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), "another program's file");
 }
 
 TEST_F(JoinCommandTest, OutputThatCannotBeOpenedIsReportedAndLeftAlone) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/JoinVariant.h"
+#include "core/JoinVariantChoice.h"
 #include "core/LineJoiner.h"
 #include "core/PlainJoin.h"
 #include "core/TextJoiner.h"
@@ -161,6 +162,21 @@ TEST(LineJoinerTest, LongLinesAreWrittenWhole) {
             << variant->name;
         EXPECT_EQ(Join(longLine + "\r\nz", 2, kJoinBlockSize, 4096, *variant), longLine + ",z\r\n")
             << variant->name;
+    }
+}
+
+TEST(LineJoinerTest, VariantNamedForTheBenchmarksIsRunOnlyWhereItExists) {
+    const JoinVariant& portable = *kVariants.back();
+    const struct {
+        const char* named;
+        const JoinVariant* chosen;
+    } cases[] = {{nullptr, kVariants.front()},
+                 {"portable", &portable},
+                 {"no-such-join", kVariants.front()},
+                 {"", kVariants.front()}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(&ChooseJoinVariant(kVariants, c.named), c.chosen)
+            << (c.named != nullptr ? c.named : "(not set)");
     }
 }
 

@@ -6,12 +6,12 @@ source "$(dirname "$0")/support.sh"
 printf 'a\nb\r\nc\n' >list.txt
 run 2 list.txt
 expect "join exits 0" "$status" 0
-expect "completion on stdout" "$out" "Joining finished."
+expect "completion on stdout" "$out" "Joining finished: listJ.txt"
 expect "nothing on stderr" "$err" ""
 expect "joined bytes" "$(bytes listJ.txt)" "$(printf 'a,b\r\nc,' >x; bytes x)"
 language=ja
 run -y 2 list.txt
-expect "completion in Japanese" "$out" "連結が終わりました。"
+expect "completion in Japanese" "$out" "連結が終わりました: listJ.txt"
 language=en
 
 # A "-" starts an option only where no operand could start so: a minus sign before a digit is a

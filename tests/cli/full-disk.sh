@@ -39,9 +39,8 @@ if mount_small_disk "$work/middle" 1m; then
         "strandel-join: $(full_path middle/longJ.txt): No space left on device"
 fi
 
-# The progress line, shown from the first block on (the program's hook for tests), is cleared
-# before the message; a line shorter than the one before it ends in the blanks that cover the
-# longer one.
+# The progress line, shown from the first block on (the program's hook for tests), is erased,
+# all its rows, before the message.
 if [ -z "$windows" ] && mount_small_disk "$work/small" 1m; then
     head -c 65536 /dev/zero | tr '\0' x | fold -w 31 >piece.txt
     for _ in {1..30}; do cat piece.txt; done >lines.txt
@@ -49,7 +48,7 @@ if [ -z "$windows" ] && mount_small_disk "$work/small" 1m; then
     cr=$'\r'
     message="strandel-join: standard output: No space left on device"
     expect "the progress line is cleared before a message" \
-        "$([[ $screen =~ B/s\ *$cr\ +$cr$message$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
+        "$([[ $screen =~ B/s$cr$'\e'\[J$message$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
 fi
 
 report_checks

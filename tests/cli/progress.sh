@@ -24,7 +24,7 @@ expect "the bytes of the join that showed progress" \
 if [ -z "$windows" ]; then
     cr=$'\r'
     expect "the progress line is cleared at the end" \
-        "$([[ $screen =~ $cr\ +$cr$ ]] && echo cleared || printf "%q" "$screen")" cleared
+        "$([[ $screen =~ $cr$'\e'\[J$ ]] && echo cleared || printf "%q" "$screen")" cleared
     on_terminal "$piped_join"
     expect "no progress through the joined text on the terminal" \
         "$(printf '%s' "$screen" | grep -c 'B/s')" 0

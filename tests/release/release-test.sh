@@ -62,7 +62,7 @@ wait "$app_pid" || true
 # The command-line join from the same folder, on the file beside it by a relative path.
 (cd "$app" && "$WINE" strandel-join.exe 2 '..\表.txt' </dev/null >"$work/out" 2>"$work/err") ||
     fail "strandel-join 2: exit $?, $(cat "$work/err")"
-set_cp932 done_line $'連結が終わりました。\r\n'
+set_cp932 done_line $'連結が終わりました: ..\\表J.txt\r\n'
 [ "$(od -An -c "$work/out")" = "$(printf '%s' "$done_line" | od -An -c)" ] ||
     fail "strandel-join said $(iconv -f CP932 -t UTF-8 "$work/out")"
 set_cp932 joined_by_2 $'札幌,1.5\r\n12,東京\r\n2.5,18\r\n大阪,3.5\r\n'

@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace native_file {
@@ -31,6 +33,26 @@ int OpenForWriting(const std::string& path, Access access) {
     return open(path.c_str(), flags);
 }
 
+// The file systems whose files the kernel makes up as they are read. A file of /sys tells 4096
+// bytes and holds 30; /proc/kmsg tells 0 and never ends.
+bool IsMadeUpFile(int fd) {
+    constexpr long kProcFileSystem = 0x9fa0;
+    constexpr long kSysFileSystem = 0x62656572;
+    struct statfs fileSystem;
+    return fstatfs(fd, &fileSystem) == 0 &&
+           (fileSystem.f_type == kProcFileSystem || fileSystem.f_type == kSysFileSystem);
+}
+
+// A regular file is read and written in blocking mode: only the open must not wait.
+int WaitForEachTransfer(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+}
+
+uint64_t Nanoseconds(const timespec& time) {
+    return static_cast<uint64_t>(time.tv_sec) * 1000000000u + static_cast<uint64_t>(time.tv_nsec);
+}
+
 }  // namespace
 
 size_t PathUnits(const std::string& path) {
@@ -53,7 +75,8 @@ bool FullPath(const std::string& path, std::string& fullPath) {
 }
 
 // Pipes and devices are opened without waiting for their other end and then refused: a pipe
-// would block, and a device such as /dev/zero would never end.
+// would block, and a device such as /dev/zero would never end. So are the files of /proc and
+// /sys, whose size tells nothing: the join of one would be cut short or never end.
 long Open(const std::string& path, Access access, Handle& handle, uint64_t& size) {
     const bool forWriting = access != Access::read;
     if (ModeForbids(path, forWriting ? 0222 : 0444))
@@ -71,6 +94,10 @@ long Open(const std::string& path, Access access, Handle& handle, uint64_t& size
         refusal = kErrorIsFolder;
     else if (!S_ISREG(status.st_mode))
         refusal = kErrorNotRegularFile;
+    else if (IsMadeUpFile(fd))
+        refusal = kErrorNotStoredFile;
+    else if (const long error = WaitForEachTransfer(fd))
+        refusal = error;
     // No sharing: another holder of the lock makes the open fail, as a held file does on Windows.
     else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         refusal = errno;
@@ -102,7 +129,8 @@ long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_
     return 0;
 }
 
-long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten) {
+// The files opened here append already.
+long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten, WriteAt) {
     bytesWritten = 0;
     while (bytesWritten < size) {
         const ssize_t n = write(handle, data + bytesWritten, size - bytesWritten);
@@ -110,6 +138,10 @@ long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten
             bytesWritten += static_cast<size_t>(n);
         } else if (n == 0) {
             return ENOSPC;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd room = {handle, POLLOUT, 0};
+            if (poll(&room, 1, -1) < 0 && errno != EINTR)
+                return errno;
         } else if (errno != EINTR) {
             return errno;
         }
@@ -138,6 +170,27 @@ long CheckUnchanged(Handle handle, const std::string& fullPath, uint64_t size) {
                       stat(fullPath.c_str(), &underPath) == 0 &&
                       underPath.st_dev == status.st_dev && underPath.st_ino == status.st_ino;
     return same ? 0 : kErrorChangedMeanwhile;
+}
+
+long ReadStamp(Handle handle, ChangeStamp& stamp) {
+    struct stat status;
+    if (fstat(handle, &status) != 0)
+        return errno;
+    stamp.size = static_cast<uint64_t>(status.st_size);
+    stamp.modified = Nanoseconds(status.st_mtim);
+    stamp.changed = Nanoseconds(status.st_ctim);
+    return 0;
+}
+
+EntryId IdentifyEntry(const std::string& path) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return EntryId{};
+    return EntryId{status.st_dev, status.st_ino, status.st_mode & S_IFMT};
+}
+
+std::string PathAsOpened(const std::string& path) {
+    return path;
 }
 
 }  // namespace native_file

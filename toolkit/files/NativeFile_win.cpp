@@ -112,13 +112,18 @@ long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_
     return 0;
 }
 
-long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten) {
+// Opening for appending alone does not keep writes at the end under Wine; an offset at every
+// write does, and pipes ignore it.
+long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten, WriteAt at) {
     bytesWritten = 0;
     while (bytesWritten < size) {
         const size_t left = size - bytesWritten;
         const DWORD request = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
         DWORD n = 0;
-        if (!WriteFile(handle, data + bytesWritten, request, &n, nullptr))
+        OVERLAPPED end = {};
+        end.Offset = end.OffsetHigh = 0xFFFFFFFF;
+        if (!WriteFile(handle, data + bytesWritten, request, &n,
+                       at == WriteAt::fileEnd ? &end : nullptr))
             return static_cast<long>(GetLastError());
         if (n == 0)
             return ERROR_DISK_FULL;
@@ -135,9 +140,67 @@ long Remove(const std::string& path) {
     return DeleteFileW(WideFromUtf8(path).c_str()) ? 0 : static_cast<long>(GetLastError());
 }
 
-// No other program can open the file while it is ours (share mode 0), so it cannot change.
-long CheckUnchanged(Handle, const std::string&, uint64_t) {
+namespace {
+
+uint64_t FileIndexOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+}
+
+uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return (static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+}
+
+}  // namespace
+
+// Share mode 0 keeps Windows programs away, but not a Linux program beside Wine, nor a file
+// system shared over the network: the file is looked at once more, by its size and its file ID
+// under the path.
+long CheckUnchanged(Handle handle, const std::string& fullPath, uint64_t size) {
+    BY_HANDLE_FILE_INFORMATION written;
+    if (!GetFileInformationByHandle(handle, &written))
+        return static_cast<long>(GetLastError());
+    const EntryId underPath = IdentifyEntry(fullPath);
+    const bool same = SizeOf(written) == size && underPath.device == written.dwVolumeSerialNumber &&
+                      underPath.number == FileIndexOf(written);
+    return same ? 0 : kErrorChangedMeanwhile;
+}
+
+long ReadStamp(Handle handle, ChangeStamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return static_cast<long>(GetLastError());
+    stamp.size = SizeOf(information);
+    stamp.modified = (static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                     information.ftLastWriteTime.dwLowDateTime;
+    stamp.changed = 0;
     return 0;
+}
+
+// Opened for no access at all, which no share mode refuses, and the link itself rather than
+// its target.
+EntryId IdentifyEntry(const std::string& path) {
+    const HANDLE entry = CreateFileW(
+        WideFromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (entry == INVALID_HANDLE_VALUE)
+        return EntryId{};
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(entry, &information) != FALSE;
+    CloseHandle(entry);
+    if (!known)
+        return EntryId{};
+    return EntryId{
+        information.dwVolumeSerialNumber, FileIndexOf(information),
+        information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)};
+}
+
+// "." and ".." name folders and keep their dots.
+std::string PathAsOpened(const std::string& path) {
+    const size_t componentStart = path.find_last_of("\\/:") + 1;
+    size_t end = path.size();
+    while (end > componentStart && (path[end - 1] == '.' || path[end - 1] == ' '))
+        --end;
+    return end == componentStart ? path : path.substr(0, end);
 }
 
 }  // namespace native_file

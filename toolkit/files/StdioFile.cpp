@@ -35,6 +35,12 @@ long CStdioFile::OpenFile(const char* path, unsigned flags) {
                                                        : native_file::Access::createOrTruncate;
     if (const long refusal = native_file::Open(path, access, m_handle, m_sizeAtOpen))
         return refusal;
+    if (!forWriting) {
+        if (const long error = native_file::ReadStamp(m_handle, m_stampAtOpen)) {
+            native_file::Close(m_handle);
+            return error;
+        }
+    }
     m_fullPath = std::move(fullPath);
     m_isOpen = true;
     m_forWriting = forWriting;
@@ -106,9 +112,11 @@ void CStdioFile::Close() {
     }
     // Nothing runs on the file any more once it is gone.
     m_writeBehind.reset();
-    const long changeError = m_forWriting && writeError == 0
-                                 ? native_file::CheckUnchanged(m_handle, m_fullPath, bytesWritten)
-                                 : 0;
+    long changeError = 0;
+    if (m_forWriting && writeError == 0)
+        changeError = native_file::CheckUnchanged(m_handle, m_fullPath, bytesWritten);
+    else if (!m_forWriting && m_causeRaised == 0)
+        changeError = InputChange();
     const long closeError = native_file::Close(m_handle);
     m_isOpen = false;
     // A failure already raised, such as a full disk that the last writes meet again, is not
@@ -118,6 +126,15 @@ void CStdioFile::Close() {
     // Another program's change is no full disk: the generic cause, with this file's path.
     if (changeError != 0)
         Raise(CFileException::genericException, changeError);
+}
+
+// A rewrite of the same size, as an editor saving over the file makes, shows only in the time of
+// its last change: what was read would then be the start of one text and the rest of another.
+long CStdioFile::InputChange() const {
+    native_file::ChangeStamp stamp;
+    if (const long error = native_file::ReadStamp(m_handle, stamp))
+        return error;
+    return stamp == m_stampAtOpen ? 0 : native_file::kErrorChangedMeanwhile;
 }
 
 void CStdioFile::HandOnBlockBeingFilled() {

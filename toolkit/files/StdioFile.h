@@ -57,8 +57,9 @@ class CStdioFile : public ByteSource, public ByteSink {
 
     // Writes what is buffered and closes; the file counts as closed even when that fails, which
     // throws CFileException (diskFull). When another program has meanwhile cut, removed or
-    // replaced a file written, it throws CFileException (genericException) with
-    // native_file::kErrorChangedMeanwhile. Does nothing when the file is not open.
+    // replaced a file written, or written to a file read, it throws CFileException
+    // (genericException) with native_file::kErrorChangedMeanwhile. Does nothing when the file is
+    // not open.
     void Close();
 
     bool IsOpen() const { return m_isOpen; }
@@ -69,6 +70,8 @@ class CStdioFile : public ByteSource, public ByteSink {
   private:
     // Returns 0 once the file is open, otherwise the reason of the refusal.
     long OpenFile(const char* path, unsigned flags);
+    // For a file read: 0 when nobody wrote it since the open, otherwise why it counts as changed.
+    long InputChange() const;
     void HandOnBlockBeingFilled();
     // Throws CFileException with this file's path, and remembers its cause.
     [[noreturn]] void Raise(int cause, long osError);
@@ -80,6 +83,8 @@ class CStdioFile : public ByteSource, public ByteSink {
     native_file::Handle m_handle{};
     std::string m_fullPath;
     uint64_t m_sizeAtOpen = 0;
+    // For a file read: its last change as the system told it at the open.
+    native_file::ChangeStamp m_stampAtOpen;
     uint64_t m_bytesRead = 0;
     // The cause of a failure raised since the open: a close does not raise it again.
     int m_causeRaised = 0;
