@@ -42,8 +42,13 @@ if [ -z "$windows" ]; then
     input=. run 2
     expect "the filter's read failure exits 3" "$status" 3
     expect "the filter's read failure says so" "$err" "strandel-join: standard input: Is a folder"
-    # Constant memory: a line of 64 MiB needs no more than a line of 1 MiB.
-    peak() { head -c "$1" /dev/zero | tr '\0' x | /usr/bin/time -f %M "$program" 1 2>&1 >/dev/null; }
+    # Constant memory: a line of 64 MiB needs no more than a line of 1 MiB. (AddressSanitizer's
+    # frames for finding stack use after return, made as the calls come, are not the join's.)
+    peak() {
+        head -c "$1" /dev/zero | tr '\0' x |
+            ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_stack_use_after_return=0 \
+                /usr/bin/time -f %M "$program" 1 2>&1 >/dev/null
+    }
     small=$(peak 1M) && large=$(peak 64M)
     expect "the filter joins in constant memory ($small KiB, then $large KiB)" \
         "$((large - small < 4096))" 1
