@@ -41,7 +41,8 @@ std::string ProgressText(uint64_t bytesRead, uint64_t totalBytes, double seconds
 
 }  // namespace
 
-Console::Console(Language language) : m_language(language), m_texts(MessagesIn(language)) {}
+Console::Console(Language language, std::chrono::milliseconds progressDelay)
+    : m_language(language), m_texts(MessagesIn(language)), m_progressDelay(progressDelay) {}
 
 void Console::Say(const std::string& text) {
     Write(true, text);
@@ -104,7 +105,7 @@ void Console::ShowProgress(uint64_t bytesRead, uint64_t totalBytes) {
     if (!m_joinStarted) {
         m_joinStarted = true;
         m_joinStart = now;
-        m_nextProgress = now + std::chrono::seconds(1);
+        m_nextProgress = now + m_progressDelay;
         return;
     }
     if (now < m_nextProgress)

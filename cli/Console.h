@@ -12,7 +12,8 @@
 // text for the terminal already (see terminal::Text).
 class Console {
   public:
-    explicit Console(Language language);
+    // The progress line of a join appears once the join has run for `progressDelay`.
+    Console(Language language, std::chrono::milliseconds progressDelay);
 
     const MessageTexts& Texts() const { return m_texts; }
 
@@ -36,8 +37,8 @@ class Console {
 
     // Shows the progress line from now on where standard error is a terminal.
     void AllowProgress(bool allowed);
-    // A join that has run for a second or longer shows how far it has come in one line that is
-    // written over, a few times a second.
+    // A join that has run for the progress delay or longer shows how far it has come in one line
+    // that is written over, a few times a second.
     void ShowProgress(uint64_t bytesRead, uint64_t totalBytes);
 
     // Tells once that standard output failed with the operating system's `error`.
@@ -55,6 +56,7 @@ class Console {
 
     const Language m_language;
     const MessageTexts& m_texts;
+    const std::chrono::milliseconds m_progressDelay;
     bool m_writeFailed = false;
     bool m_outputFailureReported = false;
     bool m_showsProgress = false;

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -222,12 +224,24 @@ int Run(Console& console, const std::vector<terminal::Argument>& arguments) {
     return JoinFile(console, countText, *operands[1], answer);
 }
 
+// A hook for the tests alone: STRANDEL_PROGRESS_DELAY_MS, in decimal digits, replaces the
+// second that a join runs before it shows its progress, so that a test sees the progress line
+// without an input that takes seconds to arrive. Users have no reason to set it.
+std::chrono::milliseconds ProgressDelay() {
+    const std::chrono::milliseconds usual(1000);
+    const char* text = std::getenv("STRANDEL_PROGRESS_DELAY_MS");
+    if (text == nullptr || *text == '\0' || std::strlen(text) > 6 ||
+        std::strspn(text, "0123456789") != std::strlen(text))
+        return usual;
+    return std::chrono::milliseconds(std::atol(text));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     terminal::UseEnvironmentLocale();
     terminal::FailWritesBeyondSizeLimit();
-    Console console(terminal::MessageLanguage());
+    Console console(terminal::MessageLanguage(), ProgressDelay());
     const int status = Run(console, terminal::ProgramArguments(argc, argv));
     // A message or a text that did not reach the user is a failure like any other write.
     return console.Finish() ? status : exitFailed;

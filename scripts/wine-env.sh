@@ -1,6 +1,8 @@
 # Sourced by the Wine scripts: the environment every Wine run of the tests shares.
 # STRANDEL_WINE_BITS=32 runs the 32-bit programs (preset win32) under 32-bit Wine in a prefix
 # of their own; otherwise the 64-bit ones (preset win64) run under 64-bit Wine.
+# STRANDEL_WINEPREFIX, when set, is the prefix to run in instead of the prepared one (a Wine
+# session's copy, say).
 strandel_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEDEBUG=-all
 # No Mono or Gecko prompt; a crashing program ends at once instead of waiting in the debugger.
@@ -33,17 +35,27 @@ if [ -n "${STRANDEL_WINE_MESSAGES:-}" ]; then
     export LC_MESSAGES=$STRANDEL_WINE_MESSAGES
 fi
 if [ "${STRANDEL_WINE_BITS:-64}" = 32 ]; then
-    export WINEPREFIX=${STRANDEL_WINEPREFIX:-$strandel_root/build/wineprefix32}
+    prepared_prefix=$strandel_root/build/wineprefix32
     export WINEARCH=win32
     WINE=/usr/lib/wine/wine
     # The 64-bit server serves 32-bit programs too, and runs natively where they are emulated.
     export WINESERVER=/usr/lib/wine/wineserver64
 else
-    export WINEPREFIX=${STRANDEL_WINEPREFIX:-$strandel_root/build/wineprefix}
+    prepared_prefix=$strandel_root/build/wineprefix
     export WINEARCH=win64
     WINE=/usr/lib/wine/wine64
     WINESERVER=/usr/lib/wine/wineserver
 fi
+# The prepared prefix (scripts/wine-setup.sh) is made once for what goes into it: the scripts
+# that make it and the Wine that fills it (its version, and the wine.inf that wineboot installs,
+# after whose change Wine would rework a prefix as it starts). Other scripts or another Wine give
+# another prefix beside it, so that no prefix is replaced while a program runs from it.
+prepared_prefix+=-$({
+    cat "$strandel_root/scripts/wine-setup.sh" "$strandel_root/scripts/wine-env.sh" \
+        /usr/share/wine/wine.inf
+    "$WINESERVER" --version
+} 2>/dev/null | sha256sum | cut -c 1-12)
+export WINEPREFIX=${STRANDEL_WINEPREFIX:-$prepared_prefix}
 # Children started by Wine take the same loader, never the other one.
 export WINELOADER=$WINE
 

@@ -1,5 +1,6 @@
 # Sourced by everything that runs Strandel's windows under Wine (the run command, the screenshots,
-# the window tests, the end-to-end tests): one Wine session of the script's own. It works on a
+# the window tests, the end-to-end tests) and by what needs a Wine server of its own (the
+# benchmark, the tests on a full disk): one Wine session of the script's own. It works on a
 # copy of the prepared prefix (scripts/wine-setup.sh, made first when missing), on an Xvfb display
 # of its own, and end_wine_session ends exactly what it started. The caller runs that clean-up,
 # or traps it, beside its own: the session sets no trap.
@@ -9,6 +10,8 @@
 #   start_wine_session [--use-display | --no-display]
 #                                         --use-display: the user's display when there is one;
 #                                         --no-display: none, for programs of the console
+#                                         (the benchmark, a test that needs a Wine server of
+#                                         its own)
 #   start_watched_window DIR PROGRAM WATCH_EXE [ARGUMENT...]   starts PROGRAM with the
 #                                         ARGUMENTS from the folder DIR, as Explorer does,
 #                                         beside the window watcher, whose lines go to
@@ -21,7 +24,8 @@
 #   end_wine_session                      ends the session's programs and display, removes
 #                                         $session; does nothing where no session was started
 #
-# Sets $session (a scratch folder), $WINE and the Wine environment.
+# Sets $session (a scratch folder), $WINE and the Wine environment; STRANDEL_WINEPREFIX names
+# the session's prefix, so that scripts/wine-run.sh, started from the session, runs there too.
 
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-env.sh"
 
@@ -47,19 +51,20 @@ end_wine_session() {
 }
 
 start_wine_session() {
-    [ -f "$WINEPREFIX/.strandel-ready" ] || bash "$strandel_root/scripts/wine-setup.sh"
+    # Always from the prepared prefix, also where the caller runs in a session of its own.
+    [ -f "$prepared_prefix/.strandel-ready" ] || bash "$strandel_root/scripts/wine-setup.sh"
     session=$(mktemp -d /tmp/strandel-session.XXXXXX)
-    cp -a "$WINEPREFIX" "$session/prefix"
-    export WINEPREFIX=$session/prefix
+    cp -a "$prepared_prefix" "$session/prefix"
+    export WINEPREFIX=$session/prefix STRANDEL_WINEPREFIX=$session/prefix
     export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
-    if [ "${1:-}" = --use-display ] && [ -n "${DISPLAY:-}" ]; then
-        return 0
-    fi
-    if [ "${1:-}" = --no-display ]; then
-        unset DISPLAY
-        return 0
-    fi
+    case "${1:-}" in
+        --no-display)
+            unset DISPLAY
+            return 0
+            ;;
+        --use-display) [ -z "${DISPLAY:-}" ] || return 0 ;;
+    esac
     # Xvfb picks a free display and writes its number once it takes connections.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$session/display" >/dev/null 2>&1 &
     session_xvfb=$!

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# Makes a fresh Wine prefix for the Windows tests: Japanese locale (ANSI code page 932), the
-# dialog fonts mapped to the IPA fonts, Wine's own fonts (Marlett draws the caption buttons;
-# Debian's Wine looks for them in the wrong folder), and a virtual desktop so that windows close
-# at once.
-# Usage: wine-setup.sh [PREFIX]   (default build/wineprefix, or build/wineprefix32 for
-# STRANDEL_WINE_BITS=32)
-# The new prefix is made beside the one in use and then moved into its place: a program that
-# runs from the old one meanwhile goes on, and the only Wine server this ends is its own.
+# Makes the prepared Wine prefix of the Windows tests, unless it is there already: Japanese
+# locale (ANSI code page 932), the dialog fonts mapped to the IPA fonts, Wine's own fonts
+# (Marlett draws the caption buttons; Debian's Wine looks for them in the wrong folder), and a
+# virtual desktop so that windows close at once.
+# Usage: wine-setup.sh   (build/wineprefix-KEY, or build/wineprefix32-KEY for
+# STRANDEL_WINE_BITS=32; scripts/wine-env.sh tells how KEY follows from what goes into it)
+# A prefix once made is never replaced: what would make it differ makes another one. It is made
+# beside its place and moved there whole, so that no program ever finds half of it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -gt 0 ] && export STRANDEL_WINEPREFIX=$1
 # One prefix serves every locale that its programs run under: it is made under the Japanese one.
-unset STRANDEL_WINE_LOCALE
+unset STRANDEL_WINE_LOCALE STRANDEL_WINEPREFIX
 source "$top/scripts/wine-env.sh"
 prefix=$WINEPREFIX
+[ -f "$prefix/.strandel-ready" ] && exit 0
 
 mkdir -p "$(dirname "$prefix")"
 # Beside it, on the same file system, so that moving it into place is a rename.
@@ -37,13 +37,12 @@ printf '%s\r\n' \
 "$WINESERVER" -w
 touch "$fresh/.strandel-ready"
 
-# A folder cannot be renamed over one that holds files: the old prefix goes aside first, into an
-# empty folder of its own.
-if [ -e "$prefix" ]; then
-    mv -T "$prefix" "$(mktemp -d "$prefix.old.XXXXXX")"
+# What stands in the prefix's place unprepared is no prefix of ours (Wine makes one where a
+# program runs before the setup did): it goes aside, into an empty folder of its own, and the
+# next setup removes it.
+if [ -e "$prefix" ] && [ ! -f "$prefix/.strandel-ready" ]; then
+    mv -T "$prefix" "$(mktemp -d "$prefix.unprepared.XXXXXX")" 2>/dev/null || true
 fi
-# Another setup of the same prefix may have been quicker: its prefix, as fresh, stays.
+# Another setup of the same prefix may have been quicker: its prefix stays, and this one goes.
 mv -T "$fresh" "$prefix" 2>/dev/null || [ -f "$prefix/.strandel-ready" ]
-# A server of an old prefix may still write its registry there as it ends: what it leaves, the
-# next setup removes.
-rm -rf "$prefix".old.* 2>/dev/null || true
+rm -rf "$prefix".unprepared.* 2>/dev/null || true

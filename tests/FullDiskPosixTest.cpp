@@ -96,6 +96,19 @@ TEST_P(FullDiskTest, ReportsTheOutputOnceAndKeepsWhatWasWritten) {
         EXPECT_GT(written.size(), 0u);
 }
 
+// The disk is mounted in a mount namespace of the test's own, so that a killed test leaves no
+// mount behind: the process that started the test does not see it.
+TEST(SmallDiskTest, IsNotMountedWhereTheTestsCallerIs) {
+    TempFolder folder;
+    const std::string diskPath = folder / "disk";
+    SmallDisk disk(diskPath, 64 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << disk.Refusal();
+    EXPECT_NE(ReadFileBytes("/proc/self/mountinfo").find(" " + diskPath + " "), std::string::npos);
+    const std::string callers = "/proc/" + std::to_string(getppid()) + "/mountinfo";
+    EXPECT_EQ(ReadFileBytes(callers).find(" " + diskPath + " "), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tmpfs,
                          FullDiskTest,
                          ::testing::ValuesIn(kFullDiskCases),

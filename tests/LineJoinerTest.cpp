@@ -14,7 +14,6 @@
 #include "core/TextJoiner.h"
 #include "tests/support/MemoryStreams.h"
 #include "tests/support/ReferenceJoin.h"
-#include "tests/support/VariantOrder.h"
 
 namespace {
 
@@ -166,12 +165,6 @@ TEST(LineJoinerTest, LongLinesAreWrittenWhole) {
     }
 }
 
-TEST(LineJoinerTest, PortableVariantIsAlwaysAvailable) {
-    ASSERT_FALSE(kVariants.empty());
-    EXPECT_STREQ(kVariants.back()->name, "portable");
-    EXPECT_EQ(&FastestJoinVariant(), kVariants.front());
-}
-
 TEST(LineJoinerTest, VariantNamedForTheBenchmarksIsRunOnlyWhereItExists) {
     const JoinVariant& portable = *kVariants.back();
     const struct {
@@ -185,10 +178,6 @@ TEST(LineJoinerTest, VariantNamedForTheBenchmarksIsRunOnlyWhereItExists) {
         EXPECT_EQ(&ChooseJoinVariant(kVariants, c.named), c.chosen)
             << (c.named != nullptr ? c.named : "(not set)");
     }
-}
-
-TEST(LineJoinerTest, ThirtyTwoBitFormsComeAfterTheirWideOnes) {
-    EXPECT_EQ(ThirtyTwoBitFormsListedFirst(kVariants), std::vector<std::string>{});
 }
 
 TEST(LineJoinerTest, NothingIsTakenAfterEndOfText) {

@@ -2,13 +2,14 @@
 # Runs the in-process window tests under Wine, in a session of their own:
 #   run-gui-tests.sh EXE [GOOGLETEST OPTIONS]
 # Before the run it puts an input and an empty output on a small disk with no room left, so that
-# a join there fails on a full disk (where a disk can be mounted: that needs root).
+# a join there fails on a full disk (where a disk can be mounted: tests/support/small-disk.sh).
 set -euo pipefail
+here=$(dirname "$0")
+source "$here/../support/small-disk.sh"
+with_private_mounts "$0" "$@"
 exe=$(realpath "$1")
 shift
-here=$(dirname "$0")
 source "$here/../../scripts/wine-session.sh"
-source "$here/../support/small-disk.sh"
 trap 'unmount_small_disks; end_wine_session' EXIT
 start_wine_session
 

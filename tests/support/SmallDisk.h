@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -12,13 +13,16 @@
 #include "tests/support/TempFolder.h"
 
 // A small file system of its own at `path`, so that a join really fills a disk. Mounting needs
-// root.
+// root. The disk is mounted in a mount namespace that this process enters first, so that no
+// other process sees it, and it goes with the process however the process ends.
 class SmallDisk {
   public:
     SmallDisk(const std::string& path, size_t bytes) : m_path(path) {
         MakeFolder(path);
         const std::string options = "size=" + std::to_string(bytes);
-        m_mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        m_mounted = unshare(CLONE_NEWNS) == 0 &&
+                    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
         m_error = errno;
     }
     ~SmallDisk() {

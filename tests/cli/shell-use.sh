@@ -4,7 +4,7 @@
 # during the question, names that drive the terminal, size limits, non-blocking streams, files
 # of /proc and /sys, a narrow terminal, a closed standard output, a name the system opens under
 # another one, and COUNT.
-# Usage: shell-use-test.sh PROGRAM
+# Usage: shell-use.sh PROGRAM [VERSION [BUILD_FOLDER]]   (only PROGRAM is used)
 #   STRANDEL_RUNNER, when set, runs the program (Wine); STRANDEL_PROGRAM_ENCODING, when set, is
 #   the encoding of its texts when they are not written to a console (CP932 for Windows).
 set -u
