@@ -44,6 +44,7 @@ for program in "$join" "$copy" "${against[@]}"; do
 done
 
 data="$repo/bench/data"
+source "$repo/bench/bench-input.sh"
 mkdir -p "$data"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -80,15 +81,9 @@ printf '\n'
 
 IFS=, read -r -a kinds <<<"$files"
 for kind in "${kinds[@]}"; do
-    input="$data/$kind-${size}M.txt"
+    input=$(bench_input "$kind" "$size")
     joined="$data/$kind-${size}MJ.txt"
     copied="$data/$kind-${size}M.out"
-    if [ ! -f "$input" ]; then
-        echo "making $input" >&2
-        python3 "$repo/bench/make-data.py" "$kind" "$size" "$input.part"
-        mv "$input.part" "$input"
-    fi
-    cat "$input" >/dev/null
     rm -f "$scratch"/*
     for ((run = 0; run < runs; run++)); do
         # Each run writes a fresh file, as a user's first join does.

@@ -75,6 +75,7 @@ if [ ! -x "$join" ]; then
 fi
 
 data="$repo/bench/data"
+source "$repo/bench/bench-input.sh"
 mkdir -p "$data"
 scratch="$(mktemp -d)"
 # The Wine session ends first, and even where keeping the times fails (on a full disk, say).
@@ -161,16 +162,9 @@ printf '\n'
 
 IFS=, read -r -a kinds <<<"$files"
 for kind in "${kinds[@]}"; do
-    input="$data/$kind-${size}M.txt"
+    input=$(bench_input "$kind" "$size")
     joined="$data/$kind-${size}MJ.txt"
     copied="$data/$kind-${size}M.out"
-    if [ ! -f "$input" ]; then
-        echo "making $input" >&2
-        python3 "$repo/bench/make-data.py" "$kind" "$size" "$input.part"
-        mv "$input.part" "$input"
-    fi
-    # Warm the page cache with the input.
-    cat "$input" >/dev/null
 
     rm -f "$scratch"/join* "$scratch"/against* "$scratch"/cat* "$scratch"/dd* "$scratch"/paste* "$scratch"/wine* "$scratch"/cmd* "$scratch"/start* "$scratch"/variant-*
     peak=0
