@@ -4,56 +4,15 @@
 # during the question, names that drive the terminal, size limits, non-blocking streams, files
 # of /proc and /sys, a narrow terminal, a closed standard output, a name the system opens under
 # another one, and COUNT.
-# Usage: shell-use.sh PROGRAM [VERSION [BUILD_FOLDER]]   (only PROGRAM is used)
-#   STRANDEL_RUNNER, when set, runs the program (Wine); STRANDEL_PROGRAM_ENCODING, when set, is
-#   the encoding of its texts when they are not written to a console (CP932 for Windows).
-set -u
-program=$(realpath "$1")
-runner=${STRANDEL_RUNNER:-}
-encoding=${STRANDEL_PROGRAM_ENCODING:-}
-windows=${encoding:+yes}
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-last_run=none
-
-# English messages: from the locale on Linux, from the user's interface language under Wine.
-messages="LC_ALL=C.UTF-8 ${windows:+STRANDEL_WINE_MESSAGES=C}"
-
-# run [ARGUMENT...]: standard input from $input (default /dev/null); sets $status, $out, $err.
-run() {
-    env $messages timeout 120 $runner "$program" "$@" \
-        <"${input:-/dev/null}" >out.raw 2>err.raw
-    status=$?
-    out=$(to_utf8 <out.raw | tr -d '\r')
-    err=$(to_utf8 <err.raw | tr -d '\r')
-    last_run="run $*: exit $status, stdout $(printf %q "$out"), stderr $(printf %q "$err")"
-}
-to_utf8() { if [ -n "$encoding" ]; then iconv -f "$encoding" -t UTF-8; else cat; fi; }
-expect() {  # expect DESCRIPTION ACTUAL EXPECTED
-    if [ "$2" != "$3" ]; then
-        failures=$((failures + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n  after:    %s\n' "$1" "$3" "$2" "$last_run"
-    fi
-}
-bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' '; }
-command_line() { printf '%q ' $runner "$program" "$@"; }
-# wait_for TEXT FILE: until FILE holds TEXT, for at most a minute.
-wait_for() {
-    for _ in $(seq 600); do grep -qF "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done
-    return 1
-}
-full_path() {
-    if [ -n "$windows" ]; then printf 'Z:%s' "$work/$1" | tr / '\\'; else printf '%s' "$work/$1"; fi
-}
+source "$(dirname "$0")/support.sh"
 
 # 1. The filter's standard output is the file it reads, appended to or read and written: it
 # would never end, or leave the old text's tail after the join.
 printf 'a\nb\nc\n' >same.txt
 for redirection in '>>same.txt' '1<>same.txt'; do
-    eval "env $messages $(command_line 1) <same.txt $redirection 2>err.raw"
+    eval "env $(language_environment) $(command_line 1) <same.txt $redirection 2>err.raw"
     status=$?
+    last_run="the filter <same.txt $redirection: exit $status"
     expect "output is input ($redirection) exits 1" "$status" 1
     expect "output is input ($redirection) says so" "$(to_utf8 <err.raw | tr -d '\r')" \
         "strandel-join: standard output is the file read as standard input: nothing joined"
@@ -93,8 +52,9 @@ expect "an unknown option with controls is quoted" "$(printf '%s\n' "$err" | hea
 
 # 9. A closed standard output is reported once.
 printf 'a\nb\n' >two.txt
-env $messages $runner "$program" 2 <two.txt >&- 2>err.raw
+env $(language_environment) $runner "$program" 2 <two.txt >&- 2>err.raw
 status=$?
+last_run="the filter with standard output closed: exit $status"
 expect "a closed standard output exits 3" "$status" 3
 expect "a closed standard output is reported once" "$(to_utf8 <err.raw | tr -d '\r' | grep -c .)" 1
 
@@ -108,10 +68,49 @@ nonblocking() {  # nonblocking FD COMMAND...: runs COMMAND with FD set non-block
 fd = int(sys.argv[1]); fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
 os.execvp(sys.argv[2], sys.argv[2:])' "$@"
 }
+# late_reader: reads standard input, a pipe, only once the writer has filled it to within a page
+# (or has closed it), so that the writer meets a pipe with no room; then copies it all to
+# standard output.
+late_reader() {
+    python3 -c 'import fcntl, select, shutil, struct, sys, termios, time
+def queued():
+    return struct.unpack("i", fcntl.ioctl(0, termios.FIONREAD, b"0000"))[0]
+def closed():
+    return any(events & select.POLLHUP for _, events in watch.poll(0))
+watch = select.poll()
+watch.register(0, select.POLLIN)
+room = fcntl.fcntl(0, 1032) - 4096  # F_GETPIPE_SZ, less a page
+deadline = time.monotonic() + 60
+while queued() < room and not closed() and time.monotonic() < deadline:
+    time.sleep(0.01)
+shutil.copyfileobj(sys.stdin.buffer, sys.stdout.buffer)'
+}
+# pausing_writer FILE BYTES: writes the first BYTES of FILE to standard output, a pipe, waits
+# until the reader has taken them all (or has gone), so that it meets an empty pipe, then writes
+# the rest.
+pausing_writer() {
+    python3 -c 'import fcntl, select, struct, sys, termios, time
+def queued():
+    return struct.unpack("i", fcntl.ioctl(1, termios.FIONREAD, b"0000"))[0]
+data = open(sys.argv[1], "rb").read()
+first = int(sys.argv[2])
+sys.stdout.buffer.write(data[:first])
+sys.stdout.buffer.flush()
+def closed():
+    return any(events & select.POLLERR for _, events in watch.poll(0))
+watch = select.poll()
+watch.register(1, select.POLLOUT)
+deadline = time.monotonic() + 60
+while queued() > 0 and not closed() and time.monotonic() < deadline:
+    time.sleep(0.01)
+sys.stdout.buffer.write(data[first:])' "$@"
+}
 $runner "$program" 3 <big.txt >expected.raw
-nonblocking 1 $runner "$program" 3 <big.txt 2>err.raw | { read -r -n 1 first; sleep 0.5; printf '%s' "$first"; cat; } >joined.raw
+nonblocking 1 $runner "$program" 3 <big.txt 2>err.raw | late_reader >joined.raw
+last_run="the filter into a non-blocking pipe"
 expect "a non-blocking standard output is waited on" "$(cmp -s joined.raw expected.raw && echo same)$(cat err.raw)" same
-{ sleep 0.5; cat big.txt; } | nonblocking 0 $runner "$program" 3 >joined.raw 2>err.raw
+pausing_writer big.txt 1000000 | nonblocking 0 $runner "$program" 3 >joined.raw 2>err.raw
+last_run="the filter from a non-blocking pipe"
 expect "a non-blocking standard input is waited on" "$(cmp -s joined.raw expected.raw && echo same)$(cat err.raw)" same
 
 if [ -n "$windows" ]; then
@@ -122,9 +121,7 @@ if [ -n "$windows" ]; then
     expect "its output is named after the file opened" "$(bytes dotsJ.txt 2>/dev/null)" \
         "$(printf 'a,b\r\n' >x; bytes x)"
     expect "no output under the dotted name" "$(ls | grep -c 'dots.txtJ')" 0
-    echo "$failures failed"
-    [ "$failures" -eq 0 ]
-    exit
+    report_checks
 fi
 
 # Linux alone from here: a file-size limit, /proc and /sys, and the terminal.
@@ -132,6 +129,7 @@ fi
 # 5. Beyond the file-size limit a write fails like any other: exit 3, the bytes written stay.
 (ulimit -f 1024 && exec env LC_ALL=C.UTF-8 "$program" -y 1 big.txt >out.raw 2>err.raw)
 status=$?
+last_run="a join under a file-size limit: exit $status"
 expect "a file-size limit exits 3" "$status" 3
 expect "a file-size limit says so" "$(cat err.raw)" "strandel-join: $work/bigJ.txt: File too large"
 expect "what was written stays" "$(stat -c %s bigJ.txt)" 1048576
@@ -147,11 +145,14 @@ for target in /sys/kernel/uevent_seqnum /proc/kmsg /proc/self/status; do
     expect "$target leaves no output" "$(ls madeJ.txt 2>/dev/null)" ""
 done
 
+# overwrite_asked N: the question whether to overwrite is on the screen at least N times.
+overwrite_asked() { [ "$(grep -o overwrite screen.txt | wc -l)" -ge "$1" ]; }
+
 # 2. Another program rewrites the input, same size, while the question waits: the join would mix
 # two texts.
 printf 'a\nb\nc\n' >rewritten.txt && printf 'old\n' >rewrittenJ.txt
 : >screen.txt
-{ wait_for overwrite screen.txt; printf 'x\ny\nz\n' >rewritten.txt; echo y; } |
+{ wait_until overwrite_asked 1; printf 'x\ny\nz\n' >rewritten.txt; echo y; } |
     script -qec "$(command_line 1 rewritten.txt)" /dev/null >screen.txt
 expect "an input rewritten meanwhile exits 3" "${PIPESTATUS[1]}" 3
 expect "an input rewritten meanwhile names the input and the cause" \
@@ -160,32 +161,23 @@ expect "an input rewritten meanwhile names the input and the cause" \
 # 3. A link put under the output's name while the question waits is asked about anew; after No
 # the file it points to is left alone.
 printf 'a\nb\n' >linked.txt && printf 'old\n' >linkedJ.txt && printf 'elsewhere\n' >elsewhere.txt
-wait_for_second() {
-    for _ in $(seq 600); do [ "$(grep -o overwrite screen.txt | wc -l)" -ge 2 ] && return 0; sleep 0.1; done
-    return 1
-}
 : >screen.txt
-{ wait_for overwrite screen.txt; rm linkedJ.txt; ln -s elsewhere.txt linkedJ.txt; echo y
-  wait_for_second; echo n; } | script -qec "$(command_line 1 linked.txt)" /dev/null >screen.txt
+{ wait_until overwrite_asked 1; rm linkedJ.txt; ln -s elsewhere.txt linkedJ.txt; echo y
+  wait_until overwrite_asked 2; echo n; } | script -qec "$(command_line 1 linked.txt)" /dev/null >screen.txt
 expect "a link put in place meanwhile is asked about anew" "$(grep -o overwrite screen.txt | wc -l)" 2
 expect "the file it points to is kept" "$(cat elsewhere.txt)" elsewhere
 
 # 8. The progress line on a terminal of 30 columns: cut short of its last column, never a new
-# row; and none while the filter reads what the user types on that terminal.
-slow_lines() {
-    local i
-    sleep 1.2
-    for ((i = 0; i < 12; i++)); do
-        head -c 65536 big.txt
-        sleep 0.1
-    done
-}
-screen=$(script -qec "stty cols 30; $(declare -f slow_lines); slow_lines | $(command_line 1) >joined.raw" /dev/null </dev/null)
+# row; and none while the filter reads what the user types on that terminal. The progress shows
+# from the start (the program's hook for tests), not after a second.
+for _ in {1..12}; do head -c 65536 big.txt; done >pieces.txt
+on_terminal "stty cols 30; cat pieces.txt | STRANDEL_PROGRESS_DELAY_MS=0 $(command_line 1) >joined.raw"
 expect "the progress is shown" "$(printf '%s' "$screen" | grep -c 'strandel-join: ')" 1
 expect "no progress line is longer than 29 columns" \
     "$(printf '%s' "$screen" | tr '\r' '\n' | sed 's/\x1b\[J//g' | awk 'length > 29' | wc -l)" 0
-screen=$({ slow_lines | head -c 200000; printf '\n\004'; } | script -qec "$(command_line 1) >joined.raw" /dev/null)
+screen=$({ head -c 200000 pieces.txt; printf '\n\004'; } |
+    script -qec "STRANDEL_PROGRESS_DELAY_MS=0 $(command_line 1) >joined.raw" /dev/null)
+last_run="the filter reading the terminal: screen ending $(printf %q "${screen: -200}")"
 expect "no progress while the filter reads the terminal" "$(printf '%s' "$screen" | grep -c 'B/s')" 0
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+report_checks

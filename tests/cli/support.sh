@@ -89,6 +89,14 @@ on_terminal() {
     last_run="on a terminal: $1: screen $(printf %q "$screen")"
 }
 
+# wait_until COMMAND...: until COMMAND succeeds, for at most a minute; a run that waits on
+# another program's step goes on when it is taken, not after a guessed time.
+wait_until() {
+    local _
+    for _ in $(seq 600); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
 # The reading of the arguments and the texts are the same code everywhere: the Linux runs check
 # each case, Wine runs (several seconds each under emulation) the cases whose paths differ.
 every_case() { [ -z "$windows" ]; }
