@@ -51,7 +51,7 @@ TEST(FailedAllocationPosixTest, EachFailureLeavesNothingBehind) {
         EXPECT_TRUE(outOfMemory) << "the failure did not end the run as out of memory";
         EXPECT_TRUE(view.cleanupReports.empty());
         EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
-        EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+        EXPECT_EQ(ThreadsOfThisProcessOnceJoinedAreGone(threadsBefore), threadsBefore);
 
         std::remove((folder / "listJ.txt").c_str());
         FakeView next;

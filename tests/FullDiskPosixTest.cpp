@@ -84,7 +84,7 @@ TEST_P(FullDiskTest, ReportsTheOutputOnceAndKeepsWhatWasWritten) {
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_EQ(view.questions.size(), c.fullBeforeJoin ? 1u : 0u);
     EXPECT_EQ(OpenFilesUnder(diskPath), 0);
-    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+    EXPECT_EQ(ThreadsOfThisProcessOnceJoinedAreGone(threadsBefore), threadsBefore);
 
     const std::string written = ReadFileBytes(outputPath);
     const std::string expected = ReferenceJoin(input, 1);
@@ -212,7 +212,7 @@ TEST(WriteFailurePosixTest, IsRaisedOnceAndKeepsEveryByteBeforeIt) {
                 EXPECT_EQ(failures, std::vector<std::string>{"Disk full while accessing " +
                                                              outputPath + "."});
                 EXPECT_EQ(ReadFileBytes(outputPath), expected.substr(0, limit));
-                EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+                EXPECT_EQ(ThreadsOfThisProcessOnceJoinedAreGone(threadsBefore), threadsBefore);
             }
         }
     }

@@ -54,7 +54,7 @@ TEST(ReadErrorPosixTest, EachFailedReadFailsTheJoin) {
         EXPECT_TRUE(view.statusTexts.empty());
         EXPECT_TRUE(view.cleanupReports.empty());
         EXPECT_EQ(OpenFilesUnder(folder.Path()), 0);
-        EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+        EXPECT_EQ(ThreadsOfThisProcessOnceJoinedAreGone(threadsBefore), threadsBefore);
     }
     EXPECT_GE(reads, 3u) << "the input takes two and a half blocks";
 }

@@ -70,7 +70,7 @@ TEST(WritingThreadPosixTest, StartsOnlyWhereAnotherProcessorIsAllowed) {
         output.Write(bytes.data(), bytes.size());
         EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore + (processors > 1 ? 1 : 0));
         output.Close();
-        EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+        EXPECT_EQ(ThreadsOfThisProcessOnceJoinedAreGone(threadsBefore), threadsBefore);
         EXPECT_EQ(ReadFileBytes(folder / "out.txt"), bytes);
     }
 }
@@ -94,7 +94,7 @@ TEST(WritingThreadPosixTest, ARefusedThreadLeavesTheWritingToTheJoiningThread) {
     EXPECT_EQ(RunJoinCommand(view), JoinOutcome::joined);
     EXPECT_TRUE(failing.Failed()) << "the join started no thread";
     EXPECT_EQ(ReadFileBytes(folder / "listJ.txt"), ReferenceJoin(input, 3));
-    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+    EXPECT_EQ(ThreadsOfThisProcessOnceJoinedAreGone(threadsBefore), threadsBefore);
 }
 
 // Writing fails on /dev/full with or without a thread of its own: the failure shows at the next

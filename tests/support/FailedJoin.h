@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -46,5 +47,18 @@ inline size_t ThreadsOfThisProcess() {
     for (auto entry = std::filesystem::directory_iterator("/proc/self/task", ignored);
          entry != std::filesystem::directory_iterator(); entry.increment(ignored))
         ++count;
+    return count;
+}
+
+// Linux: the threads this process runs once those already joined have gone, as many as `expected`
+// or more after a few seconds. A joined thread can stay listed for a moment after its join: the
+// join returns when the thread has finished, before the system has taken its entry away.
+inline size_t ThreadsOfThisProcessOnceJoinedAreGone(size_t expected) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    size_t count = ThreadsOfThisProcess();
+    while (count > expected && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+        count = ThreadsOfThisProcess();
+    }
     return count;
 }
