@@ -4,10 +4,10 @@
 
 namespace {
 
-// Both sides move a block of a few hundred KiB in about the same time, so the one that waits
-// usually gets its block within a few tens of microseconds: less than falling asleep and being
-// woken costs.
-constexpr auto kSpinTime = std::chrono::microseconds(50);
+// The side that waits usually gets its block within the time the other takes to fill or write
+// one (a few hundred microseconds): less than falling asleep and being woken costs, which under
+// Wine is two calls into its server for every sleep.
+constexpr auto kSpinTime = std::chrono::microseconds(500);
 
 inline void PauseSpinning() {
 #if defined(__x86_64__) || defined(__i386__)
