@@ -1,4 +1,4 @@
-// Where the lowest and the highest set bit of a chunk's mask lie, and how many there are. Internal
+// Where the lowest set bit of a chunk's mask lies, and how many there are. Internal
 // linkage, as for the join bodies that include it: each variant's copy is built for that variant's
 // instruction set.
 
@@ -12,13 +12,6 @@ template <class Mask>
 unsigned LowestBit(Mask mask) {
     return sizeof(Mask) > 4 ? static_cast<unsigned>(__builtin_ctzll(mask))
                             : static_cast<unsigned>(__builtin_ctz(static_cast<uint32_t>(mask)));
-}
-
-template <class Mask>
-unsigned HighestBit(Mask mask) {
-    return sizeof(Mask) > 4
-               ? 63 - static_cast<unsigned>(__builtin_clzll(mask))
-               : 31 - static_cast<unsigned>(__builtin_clz(static_cast<uint32_t>(mask)));
 }
 
 // One POPCNT instruction where the caller is built for it: the AVX2 and AVX-512 joins.

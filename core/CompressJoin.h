@@ -72,25 +72,25 @@ class CompressJoiner {
         }
     }
 
-    // Joins the whole chunk of input at `offset`, read from `bytes`, unless it holds an
-    // end-of-text byte: then it returns false and does nothing.
-    JOIN_TARGET __attribute__((always_inline)) bool Step(const char* bytes, size_t offset) {
+    // Joins the whole chunk of input at `bytes` unless it holds an end-of-text byte: then it
+    // returns false and does nothing.
+    JOIN_TARGET __attribute__((always_inline)) bool Step(const char* bytes) {
         const Mask stops = Chunk::Stops(bytes);
         if (stops == 0) {
             Chunk::Copy(m_out, bytes);
             m_out += kBits;
-            m_crAtChunkEnd = bytes[kBits - 1] == '\r';
             return true;
         }
         const Mask lineFeeds = Chunk::LineFeeds(bytes);
         if (lineFeeds != stops)
             return false;
-        Join(bytes, offset, lineFeeds, kBits);
+        Join(bytes, lineFeeds, kBits);
         return true;
     }
 
     // Joins the chunk of input at `offset`, read from `bytes`, of which the first `size` bytes
-    // belong to the input and the rest are 0. Returns false at an end-of-text byte, whose
+    // belong to the input and the rest are 0; the byte before `bytes` is the one before it in
+    // the input, or 0 at the start. Returns false at an end-of-text byte, whose
     // offset then is in `*endOfText`; the bytes before it are written.
     JOIN_TARGET __attribute__((always_inline)) bool StepToEnd(const char* bytes,
                                                               size_t offset,
@@ -98,12 +98,12 @@ class CompressJoiner {
                                                               size_t* endOfText) {
         const Mask endsOfText = Chunk::EndsOfText(bytes);
         if (endsOfText == 0) {
-            Join(bytes, offset, Chunk::LineFeeds(bytes), size);
+            Join(bytes, Chunk::LineFeeds(bytes), size);
             return true;
         }
         // The first end-of-text byte ends the input as if the file stopped there.
         const unsigned end = LowestBit(endsOfText);
-        Join(bytes, offset, Chunk::LineFeeds(bytes) & ((Mask{1} << end) - 1), end);
+        Join(bytes, Chunk::LineFeeds(bytes) & ((Mask{1} << end) - 1), end);
         *endOfText = offset + end;
         return false;
     }
@@ -126,10 +126,9 @@ class CompressJoiner {
             progress.linesInGroup =
                 static_cast<int32_t>(m_linesPerGroup - 1 - m_linesBeforeGroupEnd);
         }
-        if (m_lastLineFeeds != 0)
-            progress.lineStarted = consumed > m_lastLineFeedsAt + HighestBit(m_lastLineFeeds) + 1;
-        else if (consumed != 0)
-            progress.lineStarted = true;
+        // The current line has started when anything but its LF was taken last.
+        if (consumed != 0)
+            progress.lineStarted = m_input[consumed - 1] != '\n';
         return {consumed, static_cast<size_t>(m_out - output), textEnded};
     }
 
@@ -138,26 +137,21 @@ class CompressJoiner {
   private:
     // Joins the first `size` bytes of the chunk, whose LFs are `lineFeeds`.
     JOIN_TARGET __attribute__((always_inline)) void Join(const char* bytes,
-                                                         size_t offset,
                                                          Mask lineFeeds,
                                                          size_t size) {
         if (lineFeeds == 0) {
             Chunk::Copy(m_out, bytes);
             m_out += size;
-            m_crAtChunkEnd = bytes[kBits - 1] == '\r';
             return;
         }
         // The CR of CR LF belongs to the line end, also one that ended the chunk before and is
-        // written already. CRs after an end-of-text byte are never before an LF that counts.
-        const Mask carriageReturns = Chunk::CarriageReturns(bytes);
-        char* const out = m_out - (lineFeeds & m_crAtChunkEnd);
-        m_crAtChunkEnd = carriageReturns >> (kBits - 1);
-        const Mask crsBeforeLf = carriageReturns & (lineFeeds >> 1);
+        // written already. Read one byte early, the CRs line up with the LFs after them, so no
+        // chunk waits for the one before to say how it ended.
+        char* const out = m_out - (lineFeeds & (bytes[-1] == '\r'));
+        const Mask crsBeforeLf = Chunk::CarriageReturns(bytes) & (lineFeeds >> 1);
         const Mask groupEnds = GroupEnds(lineFeeds);
         m_out =
             out + Chunk::Rewrite(out, bytes, lineFeeds, groupEnds, crsBeforeLf) - (kBits - size);
-        m_lastLineFeeds = lineFeeds;
-        m_lastLineFeedsAt = offset;
     }
 
     // Bits at every multiple of the group size below kBits: the ranks among a chunk's LFs
@@ -193,12 +187,22 @@ class CompressJoiner {
     const uint8_t* const m_linesIntoGroup;  // modulo m_linesPerGroup; n itself when not counted
     // The lines still to come before the one that completes the group, below m_linesPerGroup.
     uint32_t m_linesBeforeGroupEnd;
-    Mask m_crAtChunkEnd = 0;  // 1 when the chunk before ended in CR, else 0
-    // The LFs of the last chunk that had any, and its offset: the current line starts after
-    // the highest.
-    Mask m_lastLineFeeds = 0;
-    size_t m_lastLineFeedsAt = 0;
 };
+
+// Joins the input from `offset` to `end`, at most a chunk, read from a copy padded with zeros to
+// a whole chunk, with the input byte before it, or 0 at the start, so that an LF first in the
+// input takes no CR from before it.
+template <class Chunk>
+JOIN_TARGET __attribute__((always_inline)) bool JoinFromCopy(CompressJoiner<Chunk>& joiner,
+                              const char* input,
+                              size_t offset,
+                              size_t end,
+                              size_t* endOfText) {
+    char copy[1 + Chunk::kBytes] = {};
+    copy[0] = offset != 0 ? input[offset - 1] : '\0';
+    std::memcpy(copy + 1, input + offset, end - offset);
+    return joiner.StepToEnd(copy + 1, offset, end - offset, endOfText);
+}
 
 template <class Chunk>
 JOIN_TARGET JoinSpanResult JoinByCompress(const char* input,
@@ -216,9 +220,16 @@ JOIN_TARGET JoinSpanResult JoinByCompress(const char* input,
     typename CompressJoiner<Chunk>::LinesIntoGroup linesIntoGroup;
     CompressJoiner<Chunk> joiner(input, output, groupRule, progress, linesIntoGroup);
     size_t endOfText = 0;
+    if (size == 0)
+        return joiner.Finish(0, false, output, progress);
+
+    // The first chunk and the last bytes are read from copies; every other chunk has its byte
+    // before it in the input.
+    size_t offset = size < kChunkBytes ? size : kChunkBytes;
+    if (!JoinFromCopy(joiner, input, 0, offset, &endOfText))
+        return joiner.Finish(endOfText, true, output, progress);
 
     const size_t wholeChunksEnd = size - size % kChunkBytes;
-    size_t offset = 0;
     while (offset < wholeChunksEnd) {
         if (joiner.Out() > outputLimit)
             return joiner.Finish(joiner.StopBefore(offset), false, output, progress);
@@ -227,25 +238,24 @@ JOIN_TARGET JoinSpanResult JoinByCompress(const char* input,
         const size_t end = wholeChunksEnd - offset > fitting * kChunkBytes
                                ? offset + fitting * kChunkBytes
                                : wholeChunksEnd;
-        for (; offset < end; offset += kChunkBytes) {
+        const char* const chunksEnd = input + end;
+        for (const char* chunk = input + offset; chunk < chunksEnd; chunk += kChunkBytes) {
             // One cache line a chunk, this far ahead of the stores; the processor has
             // PREFETCHW wherever these joins are chosen.
             ClaimForWriting(joiner.Out() + kClaimAhead, 1);
-            if (!joiner.Step(input + offset, offset)) {
-                joiner.StepToEnd(input + offset, offset, kChunkBytes, &endOfText);
+            if (!joiner.Step(chunk)) {
+                joiner.StepToEnd(chunk, static_cast<size_t>(chunk - input), kChunkBytes,
+                                 &endOfText);
                 return joiner.Finish(endOfText, true, output, progress);
             }
         }
+        offset = end;
     }
 
-    // The last bytes are read from a copy padded with zeros to a whole chunk.
     if (offset < size) {
         if (joiner.Out() > outputLimit)
             return joiner.Finish(joiner.StopBefore(offset), false, output, progress);
-        char rest[kChunkBytes];
-        std::memcpy(rest, input + offset, size - offset);
-        std::memset(rest + (size - offset), 0, kChunkBytes - (size - offset));
-        if (!joiner.StepToEnd(rest, offset, size - offset, &endOfText))
+        if (!JoinFromCopy(joiner, input, offset, size, &endOfText))
             return joiner.Finish(endOfText, true, output, progress);
     }
     return joiner.Finish(size, false, output, progress);

@@ -106,44 +106,32 @@ struct Avx512Chunk {
 
 #endif
 
-// The same chunk of 64 bytes for the 32-bit program. Its processor counts and deposits bits 32 at
-// a time, and moves a 64-bit mask between its own registers and a mask register only through
+// One 32-byte vector per chunk, the 32-bit program's. Its processor counts and deposits bits 32
+// at a time, and moves a 64-bit mask between its own registers and a mask register only through
 // memory: as two 32-bit stores and one 64-bit load, which cannot take its bytes from the stores
-// and waits for them (a stall of every chunk: 1.8 GB/s on short lines where the AVX2 join ran
-// 8), and where the mask registers are spilled, slower still. So every mask that the registers
-// carry is one of 32 bits: each half of the chunk is compared as AVX2 compares, straight into a
-// register, and rewritten with masks of its own; the only 64-bit masks, those of the slots to
-// keep, are made from vectors and used where they are. 64-bit programs have it too, so that it
-// runs in their tests.
+// and waits for them (a stall of every chunk: 1.8 GB/s on short lines where the AVX2 join ran 8).
+// So every mask the registers carry is one of 32 bits, compared as AVX2 compares, straight into
+// a register; the only 64-bit mask, that of the slots to keep, is made from vectors and used
+// where it is. Chunks of 64 bytes in two such halves ran slower: with eight registers of each
+// kind, the second half's masks wait on the stack. 64-bit programs have it too, so that it runs
+// in their tests.
 struct Avx512HalvedChunk {
-    using Mask = uint64_t;
-    static constexpr size_t kBytes = 64;
+    using Mask = uint32_t;
+    static constexpr size_t kBytes = 32;
 
-    JOIN_TARGET static __m256i LoadHalf(const char* bytes) {
+    JOIN_TARGET static __m256i Load(const char* bytes) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
     }
 
-    JOIN_TARGET static uint32_t Low(Mask mask) { return static_cast<uint32_t>(mask); }
-    JOIN_TARGET static uint32_t High(Mask mask) { return static_cast<uint32_t>(mask >> 32); }
-    JOIN_TARGET static Mask Both(uint32_t low, uint32_t high) { return low | Mask{high} << 32; }
-
-    JOIN_TARGET static uint32_t EqualInHalf(const char* bytes, char value) {
-        return static_cast<uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(LoadHalf(bytes), _mm256_set1_epi8(value))));
-    }
-
     JOIN_TARGET static Mask Equal(const char* bytes, char value) {
-        return Both(EqualInHalf(bytes, value), EqualInHalf(bytes + 32, value));
+        return static_cast<Mask>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(bytes), _mm256_set1_epi8(value))));
     }
 
     // LF (0x0A) and the end-of-text byte (0x1A) differ only in bit 4.
-    JOIN_TARGET static uint32_t StopsInHalf(const char* bytes) {
-        return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-            _mm256_or_si256(LoadHalf(bytes), _mm256_set1_epi8(0x10)), _mm256_set1_epi8(0x1a))));
-    }
-
     JOIN_TARGET static Mask Stops(const char* bytes) {
-        return Both(StopsInHalf(bytes), StopsInHalf(bytes + 32));
+        return static_cast<Mask>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+            _mm256_or_si256(Load(bytes), _mm256_set1_epi8(0x10)), _mm256_set1_epi8(0x1a))));
     }
 
     JOIN_TARGET static Mask LineFeeds(const char* bytes) { return Equal(bytes, '\n'); }
@@ -151,56 +139,68 @@ struct Avx512HalvedChunk {
     JOIN_TARGET static Mask EndsOfText(const char* bytes) { return Equal(bytes, 0x1a); }
 
     JOIN_TARGET static void Copy(char* to, const char* from) {
-        _mm512_storeu_si512(to, _mm512_loadu_si512(from));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), Load(from));
     }
 
-    JOIN_TARGET static unsigned Count(Mask mask) {
-        return CountBits(Low(mask)) + CountBits(High(mask));
-    }
+    JOIN_TARGET static unsigned Count(Mask mask) { return CountBits(mask); }
 
-    JOIN_TARGET static Mask Deposit(Mask pattern, Mask mask) {
-        const uint32_t low = _pdep_u32(Low(pattern), Low(mask));
-        const Mask rest = pattern >> CountBits(Low(mask));
-        return Both(low, _pdep_u32(Low(rest), High(mask)));
-    }
+    JOIN_TARGET static Mask Deposit(Mask pattern, Mask mask) { return _pdep_u32(pattern, mask); }
 
-    // Writes the 32 bytes at `from`, one half of a chunk, and returns the bytes written. The
-    // half's masks are spread to slots as bytes in vector registers, the same way as its bytes.
-    JOIN_TARGET static size_t RewriteHalf(char* to,
-                                          const char* from,
-                                          uint32_t lineFeeds,
-                                          uint32_t groupEnds,
-                                          uint32_t crsBeforeLf) {
-        const __m512i joined = _mm512_zextsi256_si512(_mm256_mask_mov_epi8(
-            LoadHalf(from), _cvtu32_mask32(lineFeeds & ~groupEnds), _mm256_set1_epi8(',')));
-        const __m512i kept = _mm512_zextsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(~crsBeforeLf)));
-        const __m512i crsBefore =
-            _mm512_zextsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(groupEnds)));
-        const __mmask64 keptSlots =
-            _mm512_movepi8_mask(_mm512_permutex2var_epi8(kept, SlotIndicesOf(0), crsBefore));
-        _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(
-                                    keptSlots, _mm512_permutex2var_epi8(joined, SlotIndicesOf(0),
-                                                                        _mm512_set1_epi8('\r'))));
-        return 32 - CountBits(crsBeforeLf) + CountBits(groupEnds);
-    }
-
+    // The chunk's masks are spread to slots as bytes in vector registers, the same way as its
+    // bytes. The slot indices take only the low half of each vector, so the high one may be
+    // anything.
     JOIN_TARGET static size_t Rewrite(char* to,
                                       const char* from,
                                       Mask lineFeeds,
                                       Mask groupEnds,
                                       Mask crsBeforeLf) {
-        const size_t firstLength =
-            RewriteHalf(to, from, Low(lineFeeds), Low(groupEnds), Low(crsBeforeLf));
-        return firstLength + RewriteHalf(to + firstLength, from + 32, High(lineFeeds),
-                                         High(groupEnds), High(crsBeforeLf));
+        const __m512i joined = _mm512_castsi256_si512(_mm256_mask_mov_epi8(
+            Load(from), _cvtu32_mask32(lineFeeds & ~groupEnds), _mm256_set1_epi8(',')));
+        const __m512i kept = _mm512_castsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(~crsBeforeLf)));
+        const __m512i crsBefore = _mm512_castsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(groupEnds)));
+        const __mmask64 keptSlots =
+            _mm512_movepi8_mask(_mm512_permutex2var_epi8(kept, SlotIndicesOf(0), crsBefore));
+        _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(
+                                    keptSlots, _mm512_permutex2var_epi8(joined, SlotIndicesOf(0),
+                                                                        _mm512_set1_epi8('\r'))));
+        return kBytes - CountBits(crsBeforeLf) + CountBits(groupEnds);
     }
 };
+
+// Whether the lines at the start of `input` are of the lengths that the AVX2 join writes faster
+// than this one rewrites them: 24 to 64 bytes on the average over the first KiB. A text's lines
+// are much alike, and the first KiB is a small part of what a join is given at a time.
+JOIN_TARGET bool LinesSuitTheAvx2Join(const char* input, size_t size) {
+    constexpr size_t kSampleBytes = 1024;
+    const size_t sample =
+        size < kSampleBytes ? size - size % Avx512HalvedChunk::kBytes : kSampleBytes;
+    size_t lineFeeds = 0;
+    for (size_t at = 0; at < sample; at += Avx512HalvedChunk::kBytes)
+        lineFeeds += CountBits(Avx512HalvedChunk::LineFeeds(input + at));
+    return 24 * lineFeeds <= sample && 64 * lineFeeds >= sample;
+}
+
+// The 32-bit program's join of bytes. The AVX2 join copies each line whole and writes its end in
+// place, with no branch for lines up to 64 bytes: in the 32-bit program on ~30-byte lines it ran
+// 11.0 GB/s where this one ran 8.0, on ~50-byte lines 13.3 against 8.2. On shorter lines this one
+// is faster (9.0 against 8.5 on ~20-byte lines), and on longer ones (12.4 against 8.3 on
+// ~100-byte lines), whose length the AVX2 join's copy loop mispredicts.
+JOIN_TARGET JoinSpanResult JoinHalvedBytes(const char* input,
+                                           size_t size,
+                                           char* output,
+                                           size_t outputRoom,
+                                           GroupRule groupRule,
+                                           JoinProgress& progress) {
+    if (LinesSuitTheAvx2Join(input, size))
+        return kAvx2HalvedJoinVariant.bytes(input, size, output, outputRoom, groupRule, progress);
+    return JoinByCompress<Avx512HalvedChunk>(input, size, output, outputRoom, groupRule, progress);
+}
 
 }  // namespace
 
 #if STRANDEL_WIDE_MASK_JOIN_VARIANTS
 extern JoinSpanFunction* const kAvx512ByteJoin = JoinByCompress<Avx512Chunk>;
 #endif
-extern JoinSpanFunction* const kAvx512HalvedByteJoin = JoinByCompress<Avx512HalvedChunk>;
+extern JoinSpanFunction* const kAvx512HalvedByteJoin = JoinHalvedBytes;
 
 #endif

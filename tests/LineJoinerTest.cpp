@@ -279,6 +279,22 @@ std::string Repeated(const std::string& text, int times) {
     return repeated;
 }
 
+// A join may take each stretch of input its own way, by the length of its lines: a text whose
+// lines change length from one stretch to the next joins as it does in one piece.
+TEST(LineJoinerTest, LinesChangingLengthBetweenStretchesMatchReference) {
+    const std::string input = Repeated("0123456789abcdefghijklmnopqrstuvwxyz\r\n", 60) +
+                              Repeated("ab\r\n", 500) + Repeated(std::string(50, 'q') + "\n", 40) +
+                              Repeated(std::string(300, 'r') + "\r\n", 8) + Repeated("c\n", 500);
+    for (const int32_t groupSize : {1, 2, 3, 7}) {
+        const std::string expected = ReferenceJoin(input, groupSize);
+        for (const JoinVariant* variant : kVariants) {
+            for (size_t blockSize : {size_t{1000}, size_t{1024}, size_t{3001}})
+                ASSERT_EQ(Join(input, groupSize, blockSize, 4096, *variant), expected)
+                    << variant->name << ", groups of " << groupSize << ", block " << blockSize;
+        }
+    }
+}
+
 // The byte before the input is not part of it, even where it is a CR: an LF first in the input
 // ends its line on its own.
 TEST(LineJoinerTest, LineFeedFirstInSpanTakesNoCrFromBeforeIt) {
