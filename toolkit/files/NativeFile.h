@@ -70,7 +70,7 @@ long Remove(const std::string& path);
 
 // Where a write lands. A file that this toolkit opened is written at its true end, so that a cut
 // by another program shows in its size instead of as a run of zero bytes (Linux opens it for
-// appending; Windows asks for the end at every write, which Wine makes cost). A handle that the
+// appending; Windows asks for the end at every write). A handle that the
 // program was given is written where its opener put it.
 enum class WriteAt { fileEnd, position };
 

@@ -1,12 +1,38 @@
 #include "toolkit/files/NativeFile.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include "toolkit/text/WideText.h"
+
+// The system's own calls for reading and writing at an offset, in ntdll; the Windows headers the
+// program builds with do not declare them. ReadFile and WriteFile take an offset only inside an
+// OVERLAPPED, which they also take as the notice for a completion port, and Wine tells its
+// server of every such call: as many calls to the server again as the join makes otherwise.
+extern "C" NTSTATUS NTAPI NtReadFile(HANDLE file,
+                                     HANDLE event,
+                                     PIO_APC_ROUTINE apcRoutine,
+                                     PVOID apcContext,
+                                     PIO_STATUS_BLOCK status,
+                                     PVOID buffer,
+                                     ULONG length,
+                                     PLARGE_INTEGER byteOffset,
+                                     PULONG key);
+extern "C" NTSTATUS NTAPI NtWriteFile(HANDLE file,
+                                      HANDLE event,
+                                      PIO_APC_ROUTINE apcRoutine,
+                                      PVOID apcContext,
+                                      PIO_STATUS_BLOCK status,
+                                      PVOID buffer,
+                                      ULONG length,
+                                      PLARGE_INTEGER byteOffset,
+                                      PULONG key);
 
 namespace native_file {
 
 namespace {
+
+constexpr NTSTATUS kStatusEndOfFile = static_cast<NTSTATUS>(0xC0000011);
 
 // Creates a missing file, or (unless only a new file will do) opens an existing one and empties
 // it, as the Linux build does: a link whose target is missing is refused rather than followed,
@@ -90,41 +116,54 @@ long Open(const std::string& utf8Path, Access access, Handle& handle, uint64_t& 
     return 0;
 }
 
-// A synchronous handle reads from the offset given in an OVERLAPPED, and returns once it has.
 long ReadAt(Handle handle, char* buffer, size_t capacity, uint64_t offset, size_t& bytesRead) {
     bytesRead = 0;
     while (bytesRead < capacity) {
         const size_t left = capacity - bytesRead;
-        const DWORD request = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
-        const uint64_t at = offset + bytesRead;
-        OVERLAPPED place = {};
-        place.Offset = static_cast<DWORD>(at);
-        place.OffsetHigh = static_cast<DWORD>(at >> 32);
-        DWORD n = 0;
-        if (!ReadFile(handle, buffer + bytesRead, request, &n, &place)) {
-            const DWORD error = GetLastError();
-            return error == ERROR_HANDLE_EOF ? 0 : static_cast<long>(error);
-        }
-        if (n == 0)
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset + bytesRead);
+        IO_STATUS_BLOCK status = {};
+        const NTSTATUS result =
+            NtReadFile(handle, nullptr, nullptr, nullptr, &status, buffer + bytesRead,
+                       left > 0x40000000 ? 0x40000000 : static_cast<ULONG>(left), &at, nullptr);
+        if (result == kStatusEndOfFile || (result >= 0 && status.Information == 0))
             break;
-        bytesRead += n;
+        if (result < 0)
+            return static_cast<long>(RtlNtStatusToDosError(result));
+        bytesRead += status.Information;
     }
     return 0;
 }
 
-// Opening for appending alone does not keep writes at the end under Wine; an offset at every
-// write does, and pipes ignore it.
+namespace {
+
+// Opening for appending alone does not keep writes at the end under Wine; the end asked for at
+// every write does.
+long WriteToEnd(HANDLE handle, const char* data, DWORD size, DWORD& written) {
+    LARGE_INTEGER end;
+    end.LowPart = 0xFFFFFFFF;  // FILE_WRITE_TO_END_OF_FILE
+    end.HighPart = -1;
+    IO_STATUS_BLOCK status = {};
+    const NTSTATUS result = NtWriteFile(handle, nullptr, nullptr, nullptr, &status,
+                                        const_cast<char*>(data), size, &end, nullptr);
+    written = static_cast<DWORD>(status.Information);
+    return result >= 0 ? 0 : static_cast<long>(RtlNtStatusToDosError(result));
+}
+
+}  // namespace
+
 long WriteAll(Handle handle, const char* data, size_t size, size_t& bytesWritten, WriteAt at) {
     bytesWritten = 0;
     while (bytesWritten < size) {
         const size_t left = size - bytesWritten;
         const DWORD request = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
         DWORD n = 0;
-        OVERLAPPED end = {};
-        end.Offset = end.OffsetHigh = 0xFFFFFFFF;
-        if (!WriteFile(handle, data + bytesWritten, request, &n,
-                       at == WriteAt::fileEnd ? &end : nullptr))
+        if (at == WriteAt::fileEnd) {
+            if (const long error = WriteToEnd(handle, data + bytesWritten, request, n))
+                return error;
+        } else if (!WriteFile(handle, data + bytesWritten, request, &n, nullptr)) {
             return static_cast<long>(GetLastError());
+        }
         if (n == 0)
             return ERROR_DISK_FULL;
         bytesWritten += n;
