@@ -39,7 +39,7 @@ fi
 if [ -z "$windows" ]; then
     printf 'a\nb\nc\n' >cut.txt && printf 'old\n' >cutJ.txt
     cut_then_answer() {
-        for _ in $(seq 300); do grep -qF "overwrite" screen.txt && break; sleep 0.1; done
+        wait_until grep -qF "overwrite" screen.txt
         truncate -s 2 cut.txt
         echo y
     }

@@ -62,7 +62,7 @@ if [ -n "$file_holder" ]; then
     $runner "$file_holder" hold held.txt held.ready held.release >/dev/null 2>&1 &
     holder=$!
     cleanups+=('[ -z "$holder" ] || kill "$holder" 2>/dev/null')
-    for _ in $(seq 600); do [ -e held.ready ] && break; sleep 0.1; done
+    wait_until test -e held.ready
     run 1 held.txt
     expect "a held input names the cause" "$err" "strandel-join: held.txt: In use by another program"
     : >held.release
