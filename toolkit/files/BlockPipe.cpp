@@ -41,14 +41,15 @@ void BlockPipe::SpinWhileUnchanged(unsigned seen) const {
 // Only a pipe with a thread on each side waits, and WriteBehind starts its thread only where the
 // process may use more than one processor: the other side runs while this one spins.
 template <typename Ready>
-void BlockPipe::WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
+void BlockPipe::WaitUntil(std::unique_lock<WaitLock>& lock, Ready ready) {
     if (ready())
         return;
     const unsigned seen = m_changes.load(std::memory_order_relaxed);
     lock.unlock();
     SpinWhileUnchanged(seen);
     lock.lock();
-    m_changed.wait(lock, ready);
+    while (!ready())
+        m_lock.Wait();
 }
 
 void BlockPipe::Changed() {
@@ -56,7 +57,7 @@ void BlockPipe::Changed() {
 }
 
 BlockPipe::Block* BlockPipe::TakeFree() {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::unique_lock<WaitLock> lock(m_lock);
     WaitUntil(lock, [this] { return m_closed || !m_free.empty(); });
     if (m_closed)
         return nullptr;
@@ -68,34 +69,34 @@ BlockPipe::Block* BlockPipe::TakeFree() {
 
 void BlockPipe::QueueFull(Block& block) {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<WaitLock> lock(m_lock);
         m_full.push_back(&block);
         Changed();
     }
-    m_changed.notify_all();
+    m_lock.NotifyAll();
 }
 
 BlockPipe::Block* BlockPipe::OldestFull() {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::unique_lock<WaitLock> lock(m_lock);
     WaitUntil(lock, [this] { return m_closed || !m_full.empty(); });
     return m_full.empty() ? nullptr : m_full.front();
 }
 
 void BlockPipe::FreeOldest() {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<WaitLock> lock(m_lock);
         m_free.push_back(m_full.front());
         m_full.erase(m_full.begin());
         Changed();
     }
-    m_changed.notify_all();
+    m_lock.NotifyAll();
 }
 
 void BlockPipe::Close() {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<WaitLock> lock(m_lock);
         m_closed = true;
         Changed();
     }
-    m_changed.notify_all();
+    m_lock.NotifyAll();
 }

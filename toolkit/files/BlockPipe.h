@@ -1,11 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "toolkit/files/WaitLock.h"
 
 // Blocks of bytes that pass from one thread to another in order. The filling side takes a free
 // block, fills it and queues it as full; the emptying side takes the full blocks in the order
@@ -36,7 +37,7 @@ class BlockPipe {
   private:
     // Waits until `ready` holds, spinning briefly before falling asleep.
     template <typename Ready>
-    void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready);
+    void WaitUntil(std::unique_lock<WaitLock>& lock, Ready ready);
     // Returns once a change other than `seen` is counted, or after a short while.
     void SpinWhileUnchanged(unsigned seen) const;
     // Called with the lock held, after a block changed queues or the pipe closed.
@@ -44,8 +45,7 @@ class BlockPipe {
 
     std::unique_ptr<char[]> m_bytes;
     std::vector<Block> m_blocks;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
+    WaitLock m_lock;  // for all below, and woken by every change
     // Each block is in one of the queues, or taken to be filled. Both have room for every block,
     // so that queueing never allocates.
     std::vector<Block*> m_free;
