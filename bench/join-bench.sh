@@ -197,18 +197,26 @@ for kind in "${kinds[@]}"; do
             # next one does.
             time_runs_of cmd "$WINE" cmd /c exit
             time_runs_of start "$WINE" "$wine_exe" --version
-            rm -f "$joined" "$copied"
-            time_runs_of wine "$WINE" "$wine_exe" -y 3 "$(winepath_of "$input")"
-            rss=$(cat "$scratch/rss")
-            [ "$rss" -gt "$wine_peak" ] && wine_peak=$rss
-            if [ -n "$wine_against" ]; then
+            # The joins under Wine take turns at going first, a round each: when the same one
+            # always went first, it ran up to 30% slower than the same program made to run the
+            # same join later in the round (one single line: 0.147 s against 0.112 s).
+            wine_runs=(wine ${wine_against:+wine-against})
+            for variant in "${forced_variants[@]}"; do wine_runs+=("variant-$variant"); done
+            for ((turn = 0; turn < ${#wine_runs[@]}; turn++)); do
+                name=${wine_runs[(turn + run) % ${#wine_runs[@]}]}
                 rm -f "$joined" "$copied"
-                time_runs_of wine-against "$WINE" "$wine_against" -y 3 "$(winepath_of "$input")"
-            fi
-            for variant in "${forced_variants[@]}"; do
-                rm -f "$joined" "$copied"
-                STRANDEL_JOIN_VARIANT=$variant time_runs_of "variant-$variant" \
-                    "$WINE" "$wine_exe" -y 3 "$(winepath_of "$input")"
+                case "$name" in
+                    wine)
+                        time_runs_of wine "$WINE" "$wine_exe" -y 3 "$(winepath_of "$input")"
+                        rss=$(cat "$scratch/rss")
+                        [ "$rss" -gt "$wine_peak" ] && wine_peak=$rss ;;
+                    wine-against)
+                        time_runs_of wine-against "$WINE" "$wine_against" -y 3 \
+                            "$(winepath_of "$input")" ;;
+                    variant-*)
+                        STRANDEL_JOIN_VARIANT=${name#variant-} time_runs_of "$name" \
+                            "$WINE" "$wine_exe" -y 3 "$(winepath_of "$input")" ;;
+                esac
             done
         fi
     done
