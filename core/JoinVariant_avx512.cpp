@@ -157,7 +157,8 @@ struct Avx512HalvedChunk {
         const __m512i joined = _mm512_castsi256_si512(_mm256_mask_mov_epi8(
             Load(from), _cvtu32_mask32(lineFeeds & ~groupEnds), _mm256_set1_epi8(',')));
         const __m512i kept = _mm512_castsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(~crsBeforeLf)));
-        const __m512i crsBefore = _mm512_castsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(groupEnds)));
+        const __m512i crsBefore =
+            _mm512_castsi256_si512(_mm256_movm_epi8(_cvtu32_mask32(groupEnds)));
         const __mmask64 keptSlots =
             _mm512_movepi8_mask(_mm512_permutex2var_epi8(kept, SlotIndicesOf(0), crsBefore));
         _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(
