@@ -32,12 +32,8 @@ struct TextKind {
 };
 
 // Line lengths without the line end, spread evenly between the shortest and the longest.
-constexpr TextKind kTextKinds[] = {{"~6B", 2, 10},
-                                   {"~20B", 10, 30},
-                                   {"~30B", 20, 40},
-                                   {"~50B", 40, 60},
-                                   {"~100B", 80, 120},
-                                   {"~2KiB", 1536, 2560}};
+constexpr TextKind kTextKinds[] = {{"~6B", 2, 10},   {"~20B", 10, 30},   {"~30B", 20, 40},
+                                   {"~50B", 40, 60}, {"~100B", 80, 120}, {"~2KiB", 1536, 2560}};
 
 enum class LineEnds { kLf, kCrLf, kMixed };
 
