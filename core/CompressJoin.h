@@ -73,10 +73,12 @@ class CompressJoiner {
     }
 
     // Joins the whole chunk of input at `bytes` unless it holds an end-of-text byte: then it
-    // returns false and does nothing.
+    // returns false and does nothing. Where lines are long, most chunks hold no line end, and
+    // the processor runs through their copies faster when they are laid out first.
+    template <bool kLinesAreLong>
     JOIN_TARGET __attribute__((always_inline)) bool Step(const char* bytes) {
         const Mask stops = Chunk::Stops(bytes);
-        if (stops == 0) {
+        if (__builtin_expect(stops == 0, kLinesAreLong)) {
             Chunk::Copy(m_out, bytes);
             m_out += kBits;
             return true;
@@ -204,7 +206,8 @@ JOIN_TARGET __attribute__((always_inline)) bool JoinFromCopy(CompressJoiner<Chun
     return joiner.StepToEnd(copy + 1, offset, end - offset, endOfText);
 }
 
-template <class Chunk>
+// With kLinesAreLong for text whose lines are longer than a few chunks.
+template <class Chunk, bool kLinesAreLong = false>
 JOIN_TARGET JoinSpanResult JoinByCompress(const char* input,
                                           size_t size,
                                           char* output,
@@ -243,7 +246,7 @@ JOIN_TARGET JoinSpanResult JoinByCompress(const char* input,
             // One cache line a chunk, this far ahead of the stores; the processor has
             // PREFETCHW wherever these joins are chosen.
             ClaimForWriting(joiner.Out() + kClaimAhead, 1);
-            if (!joiner.Step(chunk)) {
+            if (!joiner.template Step<kLinesAreLong>(chunk)) {
                 joiner.StepToEnd(chunk, static_cast<size_t>(chunk - input), kChunkBytes,
                                  &endOfText);
                 return joiner.Finish(endOfText, true, output, progress);

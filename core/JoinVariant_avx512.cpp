@@ -168,17 +168,42 @@ struct Avx512HalvedChunk {
     }
 };
 
-// Whether the lines at the start of `input` are of the lengths that the AVX2 join writes faster
-// than this one rewrites them: 24 to 64 bytes on the average over the first KiB. A text's lines
-// are much alike, and the first KiB is a small part of what a join is given at a time.
-JOIN_TARGET bool LinesSuitTheAvx2Join(const char* input, size_t size) {
-    constexpr size_t kSampleBytes = 1024;
-    const size_t sample =
-        size < kSampleBytes ? size - size % Avx512HalvedChunk::kBytes : kSampleBytes;
+// How long the lines at the start of `input` are: the bytes of its first KiB (all of it, when it
+// is shorter, in whole 32-byte pieces) and the LFs among them. A text's lines are much alike,
+// and the first KiB is a small part of what a join is given at a time.
+struct LineSample {
+    size_t bytes = 0;
     size_t lineFeeds = 0;
-    for (size_t at = 0; at < sample; at += Avx512HalvedChunk::kBytes)
-        lineFeeds += CountBits(Avx512HalvedChunk::LineFeeds(input + at));
-    return 24 * lineFeeds <= sample && 64 * lineFeeds >= sample;
+
+    // Lines longer than `lineBytes` on the average.
+    bool LinesLongerThan(size_t lineBytes) const { return lineBytes * lineFeeds < bytes; }
+};
+
+JOIN_TARGET LineSample SampleLines(const char* input, size_t size) {
+    constexpr size_t kSampleBytes = 1024;
+    LineSample sample;
+    sample.bytes = size < kSampleBytes ? size - size % Avx512HalvedChunk::kBytes : kSampleBytes;
+    for (size_t at = 0; at < sample.bytes; at += Avx512HalvedChunk::kBytes)
+        sample.lineFeeds += CountBits(Avx512HalvedChunk::LineFeeds(input + at));
+    return sample;
+}
+
+// Lines longer than this leave most chunks without a line end, and the join laid out for
+// copying those runs through them faster: in the 32-bit program on ~2 KiB lines 46 GB/s against
+// 36, in the 64-bit one 54-56 against 52, where on ~100-byte lines it was slower in the 64-bit one
+// (15.0 against 16.2) and on shorter lines slower in both.
+constexpr size_t kLongLineBytes = 256;
+
+template <class Chunk>
+JOIN_TARGET JoinSpanResult JoinBytes(const char* input,
+                                     size_t size,
+                                     char* output,
+                                     size_t outputRoom,
+                                     GroupRule groupRule,
+                                     JoinProgress& progress) {
+    if (SampleLines(input, size).LinesLongerThan(kLongLineBytes))
+        return JoinByCompress<Chunk, true>(input, size, output, outputRoom, groupRule, progress);
+    return JoinByCompress<Chunk>(input, size, output, outputRoom, groupRule, progress);
 }
 
 // The 32-bit program's join of bytes. The AVX2 join copies each line whole and writes its end in
@@ -192,15 +217,21 @@ JOIN_TARGET JoinSpanResult JoinHalvedBytes(const char* input,
                                            size_t outputRoom,
                                            GroupRule groupRule,
                                            JoinProgress& progress) {
-    if (LinesSuitTheAvx2Join(input, size))
-        return kAvx2HalvedJoinVariant.bytes(input, size, output, outputRoom, groupRule, progress);
-    return JoinByCompress<Avx512HalvedChunk>(input, size, output, outputRoom, groupRule, progress);
+    const LineSample sample = SampleLines(input, size);
+    if (sample.LinesLongerThan(kLongLineBytes)) {
+        return JoinByCompress<Avx512HalvedChunk, true>(input, size, output, outputRoom, groupRule,
+                                                       progress);
+    }
+    if (sample.LinesLongerThan(64) || !sample.LinesLongerThan(24))
+        return JoinByCompress<Avx512HalvedChunk>(input, size, output, outputRoom, groupRule,
+                                                 progress);
+    return kAvx2HalvedJoinVariant.bytes(input, size, output, outputRoom, groupRule, progress);
 }
 
 }  // namespace
 
 #if STRANDEL_WIDE_MASK_JOIN_VARIANTS
-extern JoinSpanFunction* const kAvx512ByteJoin = JoinByCompress<Avx512Chunk>;
+extern JoinSpanFunction* const kAvx512ByteJoin = JoinBytes<Avx512Chunk>;
 #endif
 extern JoinSpanFunction* const kAvx512HalvedByteJoin = JoinHalvedBytes;
 
