@@ -195,11 +195,11 @@ class CompressJoiner {
 // a whole chunk, with the input byte before it, or 0 at the start, so that an LF first in the
 // input takes no CR from before it.
 template <class Chunk>
-JOIN_TARGET __attribute__((always_inline)) bool JoinFromCopy(CompressJoiner<Chunk>& joiner,
-                                                             const char* input,
-                                                             size_t offset,
-                                                             size_t end,
-                                                             size_t* endOfText) {
+JOIN_TARGET inline __attribute__((always_inline)) bool JoinFromCopy(CompressJoiner<Chunk>& joiner,
+                                                                    const char* input,
+                                                                    size_t offset,
+                                                                    size_t end,
+                                                                    size_t* endOfText) {
     char copy[1 + Chunk::kBytes] = {};
     copy[0] = offset != 0 ? input[offset - 1] : '\0';
     std::memcpy(copy + 1, input + offset, end - offset);

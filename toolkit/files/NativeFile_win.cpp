@@ -9,16 +9,7 @@
 // program builds with do not declare them. ReadFile and WriteFile take an offset only inside an
 // OVERLAPPED, which they also take as the notice for a completion port, and Wine tells its
 // server of every such call: as many calls to the server again as the join makes otherwise.
-extern "C" NTSTATUS NTAPI NtReadFile(HANDLE file,
-                                     HANDLE event,
-                                     PIO_APC_ROUTINE apcRoutine,
-                                     PVOID apcContext,
-                                     PIO_STATUS_BLOCK status,
-                                     PVOID buffer,
-                                     ULONG length,
-                                     PLARGE_INTEGER byteOffset,
-                                     PULONG key);
-extern "C" NTSTATUS NTAPI NtWriteFile(HANDLE file,
+using SystemFileCall = NTSTATUS NTAPI(HANDLE file,
                                       HANDLE event,
                                       PIO_APC_ROUTINE apcRoutine,
                                       PVOID apcContext,
@@ -27,6 +18,7 @@ extern "C" NTSTATUS NTAPI NtWriteFile(HANDLE file,
                                       ULONG length,
                                       PLARGE_INTEGER byteOffset,
                                       PULONG key);
+extern "C" SystemFileCall NtReadFile, NtWriteFile;
 
 namespace native_file {
 
