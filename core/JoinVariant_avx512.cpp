@@ -194,17 +194,32 @@ JOIN_TARGET LineSample SampleLines(const char* input, size_t size) {
 // (15.0 against 16.2) and on shorter lines slower in both.
 constexpr size_t kLongLineBytes = 256;
 
+// The compress join laid out for the lines of `sample`.
 template <class Chunk>
-JOIN_TARGET JoinSpanResult JoinBytes(const char* input,
-                                     size_t size,
-                                     char* output,
-                                     size_t outputRoom,
-                                     GroupRule groupRule,
-                                     JoinProgress& progress) {
-    if (SampleLines(input, size).LinesLongerThan(kLongLineBytes))
+JOIN_TARGET JoinSpanResult JoinByCompressFor(const LineSample& sample,
+                                             const char* input,
+                                             size_t size,
+                                             char* output,
+                                             size_t outputRoom,
+                                             GroupRule groupRule,
+                                             JoinProgress& progress) {
+    if (sample.LinesLongerThan(kLongLineBytes))
         return JoinByCompress<Chunk, true>(input, size, output, outputRoom, groupRule, progress);
     return JoinByCompress<Chunk>(input, size, output, outputRoom, groupRule, progress);
 }
+
+#if STRANDEL_WIDE_MASK_JOIN_VARIANTS
+// The 64-bit program's join of bytes.
+JOIN_TARGET JoinSpanResult JoinWideBytes(const char* input,
+                                         size_t size,
+                                         char* output,
+                                         size_t outputRoom,
+                                         GroupRule groupRule,
+                                         JoinProgress& progress) {
+    return JoinByCompressFor<Avx512Chunk>(SampleLines(input, size), input, size, output, outputRoom,
+                                          groupRule, progress);
+}
+#endif
 
 // The 32-bit program's join of bytes. The AVX2 join copies each line whole and writes its end in
 // place, with no branch for lines up to 64 bytes: in the 32-bit program on ~30-byte lines it ran
@@ -218,20 +233,16 @@ JOIN_TARGET JoinSpanResult JoinHalvedBytes(const char* input,
                                            GroupRule groupRule,
                                            JoinProgress& progress) {
     const LineSample sample = SampleLines(input, size);
-    if (sample.LinesLongerThan(kLongLineBytes)) {
-        return JoinByCompress<Avx512HalvedChunk, true>(input, size, output, outputRoom, groupRule,
-                                                       progress);
-    }
-    if (sample.LinesLongerThan(64) || !sample.LinesLongerThan(24))
-        return JoinByCompress<Avx512HalvedChunk>(input, size, output, outputRoom, groupRule,
-                                                 progress);
-    return kAvx2HalvedJoinVariant.bytes(input, size, output, outputRoom, groupRule, progress);
+    if (sample.LinesLongerThan(24) && !sample.LinesLongerThan(64))
+        return kAvx2HalvedJoinVariant.bytes(input, size, output, outputRoom, groupRule, progress);
+    return JoinByCompressFor<Avx512HalvedChunk>(sample, input, size, output, outputRoom, groupRule,
+                                                progress);
 }
 
 }  // namespace
 
 #if STRANDEL_WIDE_MASK_JOIN_VARIANTS
-extern JoinSpanFunction* const kAvx512ByteJoin = JoinBytes<Avx512Chunk>;
+extern JoinSpanFunction* const kAvx512ByteJoin = JoinWideBytes;
 #endif
 extern JoinSpanFunction* const kAvx512HalvedByteJoin = JoinHalvedBytes;
 
